@@ -1,0 +1,84 @@
+#include "tests/support/helpers.h"
+
+#include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace test {
+
+TempContentDir::TempContentDir() {
+  char pattern[] = "/tmp/tessmere-test-XXXXXX";
+  root_ = mkdtemp(pattern);
+  std::filesystem::create_directory(root_ + "/content");
+  previous_cwd_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(root_);
+}
+
+TempContentDir::~TempContentDir() {
+  std::filesystem::current_path(previous_cwd_);
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::string TempContentDir::content_path(const std::string& name) const {
+  return root_ + "/content/" + name;
+}
+
+void TempContentDir::write_file(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(content_path(name), std::ios::binary);
+  out << bytes;
+}
+
+StderrCapture::StderrCapture() {
+  char pattern[] = "/tmp/tessmere-stderr-XXXXXX";
+  const int fd = mkstemp(pattern);
+  path_ = pattern;
+  fflush(stderr);
+  saved_fd_ = dup(2);
+  dup2(fd, 2);
+  close(fd);
+}
+
+StderrCapture::~StderrCapture() { text(); }
+
+std::string StderrCapture::text() {
+  if (!done_) {
+    fflush(stderr);
+    dup2(saved_fd_, 2);
+    close(saved_fd_);
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    captured_ = contents.str();
+    std::remove(path_.c_str());
+    done_ = true;
+  }
+  return captured_;
+}
+
+void WritePng(const std::string& path, int width, int height,
+              const std::function<uint32_t(int, int)>& colour) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels + y * surface->pitch);
+    for (int x = 0; x < width; ++x) row[x] = colour(x, y);
+  }
+  IMG_SavePNG(surface, path.c_str());
+  SDL_FreeSurface(surface);
+}
+
+uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y) {
+  SDL_Rect one = {x, y, 1, 1};
+  uint32_t pixel = 0;
+  SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA8888, &pixel, 4);
+  return pixel;
+}
+
+}  // namespace test

@@ -1,0 +1,55 @@
+// Small helpers shared by the tests: a temporary working folder with a content/ inside,
+// a capture of the standard error stream, and PNG files written on the fly.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace test {
+
+// Makes a fresh folder holding "content/", enters it, and leaves and removes it on destruction.
+class TempContentDir {
+ public:
+  TempContentDir();
+  ~TempContentDir();
+  TempContentDir(const TempContentDir&) = delete;
+  TempContentDir& operator=(const TempContentDir&) = delete;
+
+  std::string root() const { return root_; }
+  std::string content_path(const std::string& name) const;
+  void write_file(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string root_;
+  std::string previous_cwd_;
+};
+
+// Redirects file descriptor 2 into a temporary file until text() or destruction.
+class StderrCapture {
+ public:
+  StderrCapture();
+  ~StderrCapture();
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // Stops capturing (once) and returns everything written meanwhile.
+  std::string text();
+
+ private:
+  int saved_fd_ = -1;
+  std::string path_;
+  std::string captured_;
+  bool done_ = false;
+};
+
+// Writes a PNG whose pixel (x, y) is colour(x, y) in 0xRRGGBBAA.
+void WritePng(const std::string& path, int width, int height,
+              const std::function<uint32_t(int, int)>& colour);
+
+// Reads one pixel of the renderer's current target as 0xRRGGBBAA.
+uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y);
+
+}  // namespace test
