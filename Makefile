@@ -1,9 +1,9 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`. The rest serve the developers.
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build run test bench content check clean
+.PHONY: all deps build run test bench content screenshots check clean
 
 all: build
 
@@ -21,5 +21,30 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Benchmarks: Release build of bench/, every bench_* program run in turn.
+bench: deps
+	@cmake -S . -B build-bench $(CMAKE_FLAGS) -DTESSMERE_TESTS=OFF -DTESSMERE_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# Regenerates every file in content/ from code.
+content:
+	@scripts/install-deps libvorbis-dev
+	@cmake -S . -B build-tools $(CMAKE_FLAGS) -DTESSMERE_TESTS=OFF -DTESSMERE_TOOLS=ON >/dev/null
+	@cmake --build build-tools -j $(JOBS) --target make_content
+	@./build-tools/tools/make_content content
+
+# Renders frames of the real screens into screenshots/.
+screenshots: deps
+	@cmake -S . -B build-tools $(CMAKE_FLAGS) -DTESSMERE_TESTS=OFF -DTESSMERE_TOOLS=ON >/dev/null
+	@cmake --build build-tools -j $(JOBS) --target screenshots
+	@SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./build-tools/tools/screenshots screenshots
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+check: deps
+	@cmake -S . -B build-check -DCMAKE_BUILD_TYPE=Debug -DTESSMERE_SANITIZE=ON >/dev/null
+	@cmake --build build-check -j $(JOBS)
+	@cd build-check && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-bench build-tools build-check
