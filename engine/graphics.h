@@ -1,0 +1,78 @@
+// The drawing context of the whole game: the one window and its renderer, a logical screen on
+// which every coordinate is given, a cache of textures loaded once by name from "content/", and
+// the blits and primitives that draw in 0xRRGGBBAA colours.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <unordered_map>
+
+class Graphics {
+ public:
+  struct Config {
+    bool fullscreen = true;  // inside Graphics: the current state
+    bool vsync = true;
+    bool integer_scale = true;
+    int scale = 1;  // the windowed size is width x scale by height x scale
+    std::string title;
+    int width = 0;  // logical size, also the window's minimum size
+    int height = 0;
+  };
+
+  struct Point {
+    int x;
+    int y;
+  };
+
+  struct Rect {
+    int x;
+    int y;
+    int w;
+    int h;
+  };
+
+  explicit Graphics(const Config& config);
+  ~Graphics();
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
+
+  // Empty when the window and renderer were both created, otherwise the line to report.
+  const std::string& open_error() const { return open_error_; }
+
+  // The logical screen size, whatever the window's size or fullscreen state.
+  int width() const { return config.width; }
+  int height() const { return config.height; }
+
+  void clear();
+  void clear(unsigned colour);
+  void flip();
+  void toggle_fullscreen();
+  void set_window_size();
+  void set_color(unsigned colour);
+
+  // From corner p1 (included) to corner p2 (excluded).
+  void draw_rect(Point p1, Point p2, unsigned colour, bool filled);
+
+  // Null when the file failed to load; a failure is reported once and never retried.
+  SDL_Texture* load_image(const std::string& name);
+
+  // The whole image over the whole logical screen.
+  void blit(const std::string& name);
+  void blit(const std::string& name, Rect source, Rect destination);
+  void blit_flip(const std::string& name, Rect source, Rect destination, bool horizontal,
+                 bool vertical);
+  // Turned by angle radians (clockwise on screen) about centre, relative to destination's corner.
+  void blit_rot(const std::string& name, Rect source, Rect destination, float angle, Point centre);
+
+  Config config;
+  std::unordered_map<std::string, SDL_Texture*> textures;  // keyed by "content/" + name
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+
+ private:
+  void open_window();
+  void open_renderer();
+
+  std::string open_error_;
+};

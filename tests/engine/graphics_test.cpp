@@ -1,0 +1,338 @@
+#include "engine/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/graphics_fixture.h"
+#include "tests/support/helpers.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0x000000FF;
+constexpr uint32_t kRed = 0xFF0000FF;
+constexpr uint32_t kGreen = 0x00FF00FF;
+constexpr uint32_t kBlue = 0x0000FFFF;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+// An 8 x 8 image in four 4 x 4 quadrants: red, green on top; blue, white below.
+void WriteQuadrants(const test::TempContentDir& content, const std::string& name) {
+  test::WritePng(content.content_path(name), 8, 8, [](int x, int y) {
+    if (y < 4) return x < 4 ? kRed : kGreen;
+    return x < 4 ? kBlue : kWhite;
+  });
+}
+
+// Runs the test body with SDL initialised on another video driver, restoring the old one after.
+class VideoDriver {
+ public:
+  explicit VideoDriver(const char* driver) {
+    const char* old = getenv("SDL_VIDEODRIVER");
+    previous_ = old ? old : "";
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    SDL_Init(SDL_INIT_VIDEO);
+  }
+  ~VideoDriver() {
+    SDL_Quit();
+    setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
+  }
+
+ private:
+  std::string previous_;
+};
+
+using test::GraphicsTest;
+
+// --- Window and renderer settings ---
+
+struct SettingsCase {
+  bool vsync;
+  bool integer_scale;
+  int scale;
+};
+
+class GraphicsSettings : public ::testing::TestWithParam<SettingsCase> {
+ protected:
+  void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+  void TearDown() override { SDL_Quit(); }
+};
+
+TEST_P(GraphicsSettings, WindowedSettingsReachTheLibrary) {
+  Graphics::Config config = test::WindowedConfig();
+  config.vsync = GetParam().vsync;
+  config.integer_scale = GetParam().integer_scale;
+  config.scale = GetParam().scale;
+  Graphics graphics(config);
+  ASSERT_EQ(graphics.open_error(), "");
+
+  const Uint32 flags = SDL_GetWindowFlags(graphics.window);
+  EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+  EXPECT_TRUE(flags & SDL_WINDOW_OPENGL);
+  EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN);
+  EXPECT_STREQ(SDL_GetWindowTitle(graphics.window), "Tessmere test");
+
+  int w = 0, h = 0;
+  SDL_GetWindowSize(graphics.window, &w, &h);
+  EXPECT_EQ(w, 512 * config.scale);
+  EXPECT_EQ(h, 480 * config.scale);
+  SDL_GetWindowMinimumSize(graphics.window, &w, &h);
+  EXPECT_EQ(w, 512);
+  EXPECT_EQ(h, 480);
+  SDL_RenderGetLogicalSize(graphics.renderer, &w, &h);
+  EXPECT_EQ(w, 512);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(SDL_RenderGetIntegerScale(graphics.renderer) == SDL_TRUE, config.integer_scale);
+
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(graphics.renderer, &blend);
+  EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), "nearest");
+
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(graphics.renderer, &info);
+  EXPECT_TRUE(info.flags & SDL_RENDERER_ACCELERATED);
+  EXPECT_EQ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0, config.vsync);
+
+  EXPECT_EQ(graphics.width(), 512);
+  EXPECT_EQ(graphics.height(), 480);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configs, GraphicsSettings,
+                         ::testing::Values(SettingsCase{true, true, 1},
+                                           SettingsCase{false, false, 2}),
+                         [](const auto& info) { return info.param.vsync ? "Game" : "Plain"; });
+
+TEST_F(GraphicsTest, StartsInDesktopFullscreenWhenAsked) {
+  graphics.reset();
+  Graphics::Config config = test::WindowedConfig();
+  config.fullscreen = true;
+  graphics = std::make_unique<Graphics>(config);
+
+  EXPECT_EQ(SDL_GetWindowFlags(graphics->window) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+            static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  EXPECT_TRUE(graphics->config.fullscreen);
+  EXPECT_EQ(graphics->width(), 512);
+  EXPECT_EQ(graphics->height(), 480);
+}
+
+TEST_F(GraphicsTest, ToggleFullscreenTwiceRestoresTheConfiguredWindow) {
+  SDL_SetWindowSize(graphics->window, 800, 700);  // dragged larger by the player
+
+  graphics->toggle_fullscreen();
+  EXPECT_TRUE(graphics->config.fullscreen);
+  EXPECT_EQ(SDL_GetWindowFlags(graphics->window) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+            static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+
+  graphics->toggle_fullscreen();
+  EXPECT_FALSE(graphics->config.fullscreen);
+  EXPECT_FALSE(SDL_GetWindowFlags(graphics->window) & SDL_WINDOW_FULLSCREEN);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(graphics->window, &w, &h);
+  EXPECT_EQ(w, 512);
+  EXPECT_EQ(h, 480);
+  SDL_GetWindowMinimumSize(graphics->window, &w, &h);
+  EXPECT_EQ(w, 512);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(graphics->width(), 512);
+  EXPECT_EQ(graphics->height(), 480);
+}
+
+TEST(GraphicsOpen, KeepsTheReasonWhenTheWindowCannotBeCreated) {
+  const VideoDriver no_opengl("dummy");
+  test::StderrCapture err;
+  Graphics graphics(test::WindowedConfig());
+  EXPECT_EQ(graphics.window, nullptr);
+  EXPECT_EQ(graphics.renderer, nullptr);
+  const std::string prefix = "Unable to create window: ";
+  EXPECT_EQ(graphics.open_error().rfind(prefix, 0), 0u) << graphics.open_error();
+  EXPECT_GT(graphics.open_error().size(), prefix.size());
+  EXPECT_EQ(graphics.open_error().find('\n'), std::string::npos);
+
+  // Everything after a failed open does nothing, without crashing.
+  graphics.clear();
+  graphics.draw_rect({0, 0}, {4, 4}, kRed, true);
+  graphics.toggle_fullscreen();
+  graphics.flip();
+  EXPECT_EQ(err.text(), "");  // reporting is the frame loop's job
+}
+
+// --- Clearing, colours and rectangles ---
+
+TEST_F(GraphicsTest, ClearFillsTheScreenAndColoursAreRgba) {
+  graphics->clear(0x123456FF);
+  EXPECT_EQ(pixel(0, 0), 0x123456FFu);
+  EXPECT_EQ(pixel(511, 479), 0x123456FFu);
+  graphics->clear();
+  EXPECT_EQ(pixel(200, 200), kBlack);
+
+  Uint8 r, g, b, a;
+  graphics->set_color(0x00000080);
+  SDL_GetRenderDrawColor(graphics->renderer, &r, &g, &b, &a);
+  EXPECT_EQ((r << 24) | (g << 16) | (b << 8) | a, 0x00000080);
+  graphics->draw_rect({0, 0}, {1, 1}, 0x12345678, true);
+  SDL_GetRenderDrawColor(graphics->renderer, &r, &g, &b, &a);
+  EXPECT_EQ((r << 24) | (g << 16) | (b << 8) | a, 0x12345678);
+}
+
+TEST_F(GraphicsTest, HalfAlphaBlendsWithWhatIsBeneath) {
+  graphics->clear(kWhite);
+  graphics->draw_rect({10, 10}, {20, 20}, 0x00000080, true);
+  const uint32_t dimmed = pixel(15, 15);
+  EXPECT_NEAR(static_cast<int>(dimmed >> 24), 127, 1);
+  EXPECT_EQ(dimmed >> 24, (dimmed >> 16) & 255);
+  EXPECT_EQ(pixel(20, 20), kWhite);
+}
+
+TEST_F(GraphicsTest, FilledRectCoversFirstCornerButNotSecond) {
+  graphics->draw_rect({10, 20}, {13, 22}, kRed, true);
+  for (int y = 18; y <= 23; ++y) {
+    for (int x = 8; x <= 15; ++x) {
+      const bool inside = x >= 10 && x < 13 && y >= 20 && y < 22;
+      EXPECT_EQ(pixel(x, y), inside ? kRed : kBlack) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(GraphicsTest, OutlinedRectDrawsOnlyItsBorderPixels) {
+  graphics->draw_rect({10, 10}, {15, 14}, kGreen, false);
+  for (int y = 9; y <= 14; ++y) {
+    for (int x = 9; x <= 15; ++x) {
+      const bool inside = x >= 10 && x <= 14 && y >= 10 && y <= 13;
+      const bool border = inside && (x == 10 || x == 14 || y == 10 || y == 13);
+      EXPECT_EQ(pixel(x, y), border ? kGreen : kBlack) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(GraphicsTest, RectOfZeroSizeDrawsNothingAndFullSizeCoversTheScreen) {
+  graphics->draw_rect({30, 30}, {30, 30}, kRed, true);
+  EXPECT_EQ(pixel(30, 30), kBlack);
+
+  graphics->draw_rect({0, 0}, {graphics->width(), graphics->height()}, kBlue, true);
+  EXPECT_EQ(pixel(0, 0), kBlue);
+  EXPECT_EQ(pixel(511, 0), kBlue);
+  EXPECT_EQ(pixel(0, 479), kBlue);
+  EXPECT_EQ(pixel(511, 479), kBlue);
+}
+
+// --- Images, the cache and blits ---
+
+TEST_F(GraphicsTest, AnImageIsLoadedOnceAndCachedByItsPath) {
+  WriteQuadrants(content, "quad.png");
+  SDL_Texture* first = graphics->load_image("quad.png");
+  ASSERT_NE(first, nullptr);
+  graphics->blit("quad.png", {0, 0, 8, 8}, {0, 0, 8, 8});
+  graphics->blit("quad.png", {0, 0, 8, 8}, {8, 0, 8, 8});
+  EXPECT_EQ(graphics->load_image("quad.png"), first);
+  ASSERT_EQ(graphics->textures.size(), 1u);
+  EXPECT_EQ(graphics->textures.begin()->first, "content/quad.png");
+}
+
+struct BadImage {
+  const char* label;
+  const char* bytes;  // null: no file at all
+};
+
+class GraphicsBadImage : public GraphicsTest, public ::testing::WithParamInterface<BadImage> {};
+
+TEST_P(GraphicsBadImage, IsReportedOnceCachedAsNullAndDrawsNothing) {
+  WriteQuadrants(content, "good.png");
+  if (GetParam().bytes) content.write_file("bad.png", GetParam().bytes);
+
+  test::StderrCapture err;
+  graphics->draw_rect({0, 0}, {4, 4}, kRed, true);
+  for (int frame = 0; frame < 3; ++frame) {
+    graphics->blit("bad.png", {0, 0, 8, 8}, {20, 20, 8, 8});
+    graphics->blit("bad.png");
+    graphics->blit_flip("bad.png", {0, 0, 8, 8}, {40, 20, 8, 8}, true, false);
+    graphics->blit_rot("bad.png", {0, 0, 8, 8}, {60, 20, 8, 8}, 1.0f, {4, 4});
+  }
+  graphics->blit("good.png", {0, 0, 8, 8}, {100, 100, 8, 8});
+  EXPECT_EQ(graphics->load_image("bad.png"), nullptr);
+  EXPECT_TRUE(test::IsOneLoadFailure(err.text(), "bad.png"));
+
+  EXPECT_EQ(graphics->textures.at("content/bad.png"), nullptr);
+  EXPECT_EQ(pixel(2, 2), kRed);
+  EXPECT_EQ(pixel(24, 24), kBlack);
+  EXPECT_EQ(pixel(44, 24), kBlack);
+  EXPECT_EQ(pixel(64, 24), kBlack);
+  EXPECT_EQ(pixel(300, 300), kBlack);
+  EXPECT_EQ(pixel(101, 101), kRed);
+  EXPECT_EQ(pixel(107, 107), kWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GraphicsBadImage,
+                         ::testing::Values(BadImage{"Missing", nullptr}, BadImage{"Empty", ""},
+                                           BadImage{"Garbage", "these bytes are no image at all"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(GraphicsTest, WholeImageBlitStretchesOverTheLogicalScreen) {
+  WriteQuadrants(content, "quad.png");
+  graphics->blit("quad.png");
+  EXPECT_EQ(pixel(0, 0), kRed);
+  EXPECT_EQ(pixel(255, 239), kRed);
+  EXPECT_EQ(pixel(256, 0), kGreen);
+  EXPECT_EQ(pixel(0, 240), kBlue);
+  EXPECT_EQ(pixel(256, 240), kWhite);
+  EXPECT_EQ(pixel(511, 479), kWhite);
+}
+
+TEST_F(GraphicsTest, RegionBlitCopiesSourceToDestination) {
+  test::WriteCoordinatePng(content.content_path("coords.png"), 32, 32);
+  graphics->blit("coords.png", {5, 7, 4, 3}, {100, 50, 4, 3});
+  EXPECT_EQ(pixel(100, 50), test::Coordinate(5, 7));
+  EXPECT_EQ(pixel(103, 52), test::Coordinate(8, 9));
+  EXPECT_EQ(pixel(104, 50), kBlack);
+  EXPECT_EQ(pixel(100, 53), kBlack);
+}
+
+struct FlipCase {
+  bool horizontal;
+  bool vertical;
+  uint32_t top_left, top_right, bottom_left, bottom_right;
+};
+
+class GraphicsFlip : public GraphicsTest, public ::testing::WithParamInterface<FlipCase> {};
+
+TEST_P(GraphicsFlip, MirrorsTheRegionInPlace) {
+  const FlipCase& c = GetParam();
+  WriteQuadrants(content, "quad.png");
+  graphics->blit_flip("quad.png", {0, 0, 8, 8}, {40, 40, 8, 8}, c.horizontal, c.vertical);
+  EXPECT_EQ(pixel(41, 41), c.top_left);
+  EXPECT_EQ(pixel(46, 41), c.top_right);
+  EXPECT_EQ(pixel(41, 46), c.bottom_left);
+  EXPECT_EQ(pixel(46, 46), c.bottom_right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, GraphicsFlip,
+                         ::testing::Values(FlipCase{false, false, kRed, kGreen, kBlue, kWhite},
+                                           FlipCase{true, false, kGreen, kRed, kWhite, kBlue},
+                                           FlipCase{false, true, kBlue, kWhite, kRed, kGreen},
+                                           FlipCase{true, true, kWhite, kBlue, kGreen, kRed}),
+                         [](const auto& info) {
+                           return std::string(info.param.horizontal ? "H" : "") +
+                                  (info.param.vertical ? "V" : "") +
+                                  (info.param.horizontal || info.param.vertical ? "" : "None");
+                         });
+
+TEST_F(GraphicsTest, RotationTakesRadiansAndTurnsClockwiseAboutTheCentre) {
+  WriteQuadrants(content, "quad.png");
+  // A quarter turn about the destination's middle moves red from top left to top right.
+  graphics->blit_rot("quad.png", {0, 0, 8, 8}, {40, 40, 8, 8}, static_cast<float>(M_PI / 2),
+                     {4, 4});
+  EXPECT_EQ(pixel(46, 41), kRed);
+  EXPECT_EQ(pixel(46, 46), kGreen);
+  EXPECT_EQ(pixel(41, 46), kWhite);
+  EXPECT_EQ(pixel(41, 41), kBlue);
+
+  // A half turn about the destination's top-left corner lands up and to the left of it.
+  graphics->clear();
+  graphics->blit_rot("quad.png", {0, 0, 8, 8}, {100, 100, 8, 8}, static_cast<float>(M_PI), {0, 0});
+  EXPECT_EQ(pixel(98, 98), kRed);
+  EXPECT_EQ(pixel(93, 93), kWhite);
+  EXPECT_EQ(pixel(102, 102), kBlack);
+}
+
+}  // namespace
