@@ -64,7 +64,8 @@ std::string StderrCapture::text() {
 
 void WritePng(const std::string& path, int width, int height,
               const std::function<uint32_t(int, int)>& colour) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
   auto* pixels = static_cast<uint8_t*>(surface->pixels);
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(pixels + y * surface->pitch);
@@ -72,6 +73,40 @@ void WritePng(const std::string& path, int width, int height,
   }
   IMG_SavePNG(surface, path.c_str());
   SDL_FreeSurface(surface);
+}
+
+void WriteWav(const std::string& path, int milliseconds) {
+  const uint32_t rate = 44100;
+  const uint16_t channels = 2;
+  const uint32_t frames = rate * static_cast<uint32_t>(milliseconds) / 1000;
+  const uint32_t data_size = frames * channels * 2;
+  std::ofstream out(path, std::ios::binary);
+  auto put32 = [&out](uint32_t value) { out.write(reinterpret_cast<const char*>(&value), 4); };
+  auto put16 = [&out](uint16_t value) { out.write(reinterpret_cast<const char*>(&value), 2); };
+  out << "RIFF";
+  put32(36 + data_size);
+  out << "WAVEfmt ";
+  put32(16);
+  put16(1);  // PCM
+  put16(channels);
+  put32(rate);
+  put32(rate * channels * 2);
+  put16(channels * 2);
+  put16(16);
+  out << "data";
+  put32(data_size);
+  for (uint32_t i = 0; i < frames * channels; ++i) {
+    put16(static_cast<uint16_t>((i / 50) % 2 ? 1000 : -1000));
+  }
+}
+
+bool WriteOgg(const std::string& path, int milliseconds) {
+  const std::string wav = path + ".wav";
+  WriteWav(wav, milliseconds);
+  const std::string command = "oggenc -Q -o '" + path + "' '" + wav + "' >/dev/null 2>&1";
+  const bool made = std::system(command.c_str()) == 0;
+  std::remove(wav.c_str());
+  return made;
 }
 
 uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y) {

@@ -49,6 +49,13 @@ class StderrCapture {
 void WritePng(const std::string& path, int width, int height,
               const std::function<uint32_t(int, int)>& colour);
 
+// Writes a WAV of 16-bit stereo samples at 44100 Hz lasting the given time: a quiet tone.
+void WriteWav(const std::string& path, int milliseconds);
+
+// Writes an Ogg Vorbis track of the given length with oggenc; false when oggenc is missing or
+// fails.
+bool WriteOgg(const std::string& path, int milliseconds);
+
 // Reads one pixel of the renderer's current target as 0xRRGGBBAA.
 uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y);
 

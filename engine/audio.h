@@ -1,0 +1,49 @@
+// The sound player over SDL2_mixer: opens the audio device, loads samples and music from
+// "content/" on first use and keeps them until it is destroyed, plays samples on free channels
+// and one music track at a time with fades.
+#pragma once
+
+#include <SDL2/SDL_mixer.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class Audio {
+ public:
+  struct Config {
+    int frequency = 44100;  // Hz
+    int channels = 2;
+    int chunk_size = 1024;     // sample frames in the mixer's buffer
+    uint16_t format = 0x8010;  // AUDIO_S16LSB
+    int fade_ms = 500;         // every music fade-in and fade-out
+  };
+
+  explicit Audio(const Config& config);
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  // Plays the sample once on the first free channel; the channel, or -1 when nothing played.
+  int play_sample(const std::string& name);
+  // Plays one of count numbered variants: "step.wav" becomes "step0.wav" .. "step<count-1>.wav",
+  // and a name without an extension gets the number at its end. A count below 1 plays nothing.
+  int play_random_sample(std::string name, int count);
+  // Fades the track in unless it is the one last started (even if that one has ended since).
+  void play_music(const std::string& name, bool loop);
+  void stop_music();
+  void stop_samples();
+  // 0 to 10, mapped onto the mixer's 0 to 128.
+  void music_volume(int level);
+  bool music_playing() const;
+
+  // Cached by "content/" + name; a failure is reported once and cached as null.
+  Mix_Chunk* load_chunk(const std::string& name);
+  Mix_Music* load_music(const std::string& name);
+
+ private:
+  Config config;
+  std::map<std::string, Mix_Chunk*> samples;
+  std::map<std::string, Mix_Music*> music;
+  std::string current;
+};
