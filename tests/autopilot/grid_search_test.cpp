@@ -29,7 +29,7 @@ TEST(GridSearch, FindsTheShortestWayAroundWalls) {
 
 TEST(GridSearch, StartingOnAGoalIsAPathOfOneCell) {
   const GridSearch search = SearchOver({"..", ".."});
-  EXPECT_EQ(search.Find({1, 1}, [](Cell) { return true; }), std::vector<Cell>{{1, 1}});
+  EXPECT_EQ(search.Find({1, 1}, [](Cell) { return true; }), (std::vector<Cell>{{1, 1}}));
 }
 
 TEST(GridSearch, AnUnreachableGoalOrAStartOutsideGivesNoPath) {

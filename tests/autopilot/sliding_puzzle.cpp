@@ -162,7 +162,16 @@ std::optional<std::vector<int>> SlidingPuzzle::Solve(const std::vector<int>& wan
   std::optional<std::vector<int>> slides = SolveToCorner(cornered);
   if (!slides) return std::nullopt;
   for (auto step = walk.rbegin(); step != walk.rend(); ++step) slides->push_back(*step);
-  return slides;
+  // A slide straight back undoes the one before it.
+  std::vector<int> kept;
+  for (const int slide : *slides) {
+    if (!kept.empty() && kept.back() == Opposite(slide)) {
+      kept.pop_back();
+    } else {
+      kept.push_back(slide);
+    }
+  }
+  return kept;
 }
 
 std::optional<std::vector<int>> SlidingPuzzle::SolveToCorner(const std::vector<int>& wanted) const {
