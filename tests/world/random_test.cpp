@@ -43,9 +43,9 @@ struct IntCase {
 
 TEST(UniformInt, MapsOutputsAsLemiresMethod) {
   const IntCase cases[] = {
-      {0, 3, {0xC0000000u}, 3, 1},          // top two bits, never a rejection
+      {0, 3, {0xC0000000u}, 3, 1},  // top two bits, never a rejection
       {0, 3, {0x3FFFFFFFu}, 0, 1},
-      {2, 29, {0u, 5u}, 2, 2},              // low half 0 is below the threshold 4
+      {2, 29, {0u, 5u}, 2, 2},  // low half 0 is below the threshold 4
       {2, 29, {4294967295u}, 29, 1},
       {2, 25, {178956971u, 357913942u}, 4, 2},  // low halves 8 (rejected) and 16 (kept)
       {7, 20, {1u}, 7, 1},
