@@ -1,0 +1,368 @@
+#include "world/cave.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "world/random.h"
+
+namespace {
+
+// Closed-sides bits.
+constexpr uint8_t kClosedNorth = 1;
+constexpr uint8_t kClosedWest = 2;
+constexpr uint8_t kClosedSouth = 4;
+constexpr uint8_t kClosedEast = 8;
+constexpr uint8_t kAllClosed = 15;
+
+// Doors of the layout, dug in this order.
+constexpr int kNorthDoor = 1;
+constexpr int kSouthDoor = 2;
+constexpr int kEastDoor = 4;
+constexpr int kWestDoor = 8;
+constexpr int kNS = kNorthDoor | kSouthDoor;
+
+constexpr int kShuffleSlides = 1000;
+
+enum class Kind { kOrdinary, kControl, kTreasure };
+
+struct FixedRoom {
+  int x;
+  int y;
+  Kind kind;
+  int doors;
+};
+
+constexpr int kMaxSide = 5;
+constexpr int kEmpty = -1;
+
+// A region in its solved arrangement: the doors of each slot, row by row, kEmpty for the hole.
+struct Region {
+  int left;
+  int top;
+  int side;
+  int doors[kMaxSide][kMaxSide];
+
+  Rect Area() const { return Rect(left, top, left + side - 1, top + side - 1); }
+};
+
+constexpr int N = kNorthDoor;
+constexpr int S = kSouthDoor;
+constexpr int E = kEastDoor;
+constexpr int W = kWestDoor;
+constexpr int X = kEmpty;
+
+constexpr FixedRoom kCaveMouth = {10, 0, Kind::kOrdinary, kNS};
+constexpr FixedRoom kTreasureRoom = {7, 19, Kind::kTreasure, kNorthDoor};
+
+// Each control room sits above its region; the lantern goes into the third region.
+constexpr FixedRoom kControlRooms[4] = {
+    {10, 1, Kind::kControl, kNS},
+    {9, 4, Kind::kControl, kNS},
+    {8, 8, Kind::kControl, kNS},
+    {9, 13, Kind::kControl, kNS},
+};
+constexpr int kLanternRegion = 2;
+
+constexpr Region kRegions[4] = {
+    {9, 2, 2, {{X, N | S}, {S | E, N | W}}},
+    {8, 5, 3, {{S, N | S, X}, {N | S | E, N | E | W, S | W}, {N | S | E, W, N}}},
+    {7,
+     9,
+     4,
+     {{S | E, N | W, E, S | W},
+      {N | S | E, S | W, X, N | S},
+      {N, N | S, E, N | S | W},
+      {E, N | E | W, S | E | W, N | W}}},
+    {6,
+     14,
+     5,
+     {{S, S | E, S | E | W, N | S | W, S},
+      {N | E, N | W, N | S, N | E, N | S | W},
+      {S | E, E | W, N | W, S, N | S},
+      {N | S, X, S | E, N | S | W, N},
+      {N | E, S | E | W, N | W, N | E, W}}},
+};
+
+void GrowRoom(Room& room, uint32_t seed, Kind kind, int doors) {
+  switch (kind) {
+    case Kind::kOrdinary:
+      room.Generate(seed);
+      break;
+    case Kind::kControl:
+      room.GenerateControlRoom(seed);
+      break;
+    case Kind::kTreasure:
+      room.GenerateTreasureRoom(seed);
+      break;
+  }
+  if (doors & kNorthDoor) room.OpenNorth();
+  if (doors & kSouthDoor) room.OpenSouth();
+  if (doors & kEastDoor) room.OpenEast();
+  if (doors & kWestDoor) room.OpenWest();
+}
+
+uint8_t ClosedSidesOf(const Room& room) {
+  return (room.ClosedNorth() ? kClosedNorth : 0) | (room.ClosedWest() ? kClosedWest : 0) |
+         (room.ClosedSouth() ? kClosedSouth : 0) | (room.ClosedEast() ? kClosedEast : 0);
+}
+
+int RegionSide(int row) {
+  if (row >= 14) return 5;
+  if (row >= 9) return 4;
+  if (row >= 5) return 3;
+  if (row >= 2) return 2;
+  return 1;
+}
+
+// The slot one step from (x, y) in direction d.
+void Step(int& x, int& y, Direction d) {
+  switch (d) {
+    case kNorth:
+      --y;
+      break;
+    case kEast:
+      ++x;
+      break;
+    case kSouth:
+      ++y;
+      break;
+    case kWest:
+      --x;
+      break;
+  }
+}
+
+}  // namespace
+
+Cave::Cave() : rooms(kColumns * kRows) {}
+
+bool Cave::Inside(int x, int y) { return x >= 0 && x < kColumns && y >= 0 && y < kRows; }
+
+bool Cave::Grown(int x, int y) const { return Inside(x, y) && !At(x, y).blank; }
+
+Room& Cave::At(int x, int y) { return rooms[x + kColumns * y]; }
+
+const Room& Cave::At(int x, int y) const { return rooms[x + kColumns * y]; }
+
+int Cave::GetTile(int x, int y) const { return Grown(x, y) ? ClosedSidesOf(At(x, y)) : kAllClosed; }
+
+Cave::SlotValues Cave::ClosedSides() const {
+  SlotValues closed{};
+  for (size_t i = 0; i < closed.size(); ++i) closed[i] = ClosedSidesOf(rooms[i]);
+  return closed;
+}
+
+void Cave::FixAllExits() { FixAllExits(ClosedSides()); }
+
+void Cave::FixAllExits(const SlotValues& closed) {
+  for (int y = 0; y < kRows; ++y) {
+    for (int x = 0; x < kColumns; ++x) FixExits(x, y, closed);
+  }
+}
+
+void Cave::FixExits(int x, int y) {
+  if (Inside(x, y)) FixExits(x, y, ClosedSides());
+}
+
+// The same steps as GetTile, but with each room's closed sides looked up instead of scanned.
+void Cave::FixExits(int x, int y, const SlotValues& closed) {
+  const auto mask = [&](int cx, int cy) -> int {
+    return Grown(cx, cy) ? closed[cx + kColumns * cy] : kAllClosed;
+  };
+  Room& room = At(x, y);
+  const int own = closed[x + kColumns * y];
+  if (y > 0 && !(own & kClosedNorth)) {
+    if (mask(x, y - 1) & kClosedSouth) {
+      room.SealNorth();
+    } else {
+      room.UnsealNorth();
+    }
+  }
+  if (!(own & kClosedSouth)) {
+    if (mask(x, y + 1) & kClosedNorth) {
+      room.SealSouth();
+    } else {
+      room.UnsealSouth();
+    }
+  }
+  if (!(own & kClosedEast)) {
+    if (mask(x + 1, y) & kClosedWest) {
+      room.SealEast();
+    } else {
+      room.UnsealEast();
+    }
+  }
+  if (!(own & kClosedWest)) {
+    if (mask(x - 1, y) & kClosedEast) {
+      room.SealWest();
+    } else {
+      room.UnsealWest();
+    }
+  }
+}
+
+// After an exchange only the slot and its four neighbours see a different room beside them.
+void Cave::FixAround(Slot slot, const SlotValues& closed) {
+  FixExits(slot.x, slot.y, closed);
+  for (const Direction d : {kNorth, kEast, kSouth, kWest}) {
+    Slot next = slot;
+    Step(next.x, next.y, d);
+    if (Inside(next.x, next.y)) FixExits(next.x, next.y, closed);
+  }
+}
+
+void Cave::SwapRooms(int x, int y, Direction d) {
+  if (d > kWest) return;
+  int x2 = x;
+  int y2 = y;
+  Step(x2, y2, d);
+  SwapRooms(x, y, x2, y2);
+}
+
+void Cave::SwapRooms(int x1, int y1, int x2, int y2) {
+  if (!Inside(x1, y1) || !Inside(x2, y2)) return;
+  std::swap(At(x1, y1), At(x2, y2));
+  FixAllExits();
+}
+
+Rect Cave::FindRegion(int x, int row) const {
+  const int side = RegionSide(row);
+  Rect region;
+  region.top = row;
+  region.bottom = row + side - 1;
+  for (int c = x - side; c < kColumns; ++c) {
+    for (int r = row; r < row + side; ++r) {
+      if (Grown(c, r)) {
+        region.left = c;
+        region.right = c + side - 1;
+        return region;
+      }
+    }
+  }
+  std::fprintf(stderr, "Unable to find region starting on row %d\n", row);
+  std::fflush(stderr);
+  return region;
+}
+
+int Cave::RowStartOfGrownRoom(const Rect& region, int row) const {
+  for (int i = static_cast<int>(region.left); i <= region.right; ++i) {
+    if (Grown(i, row)) return static_cast<int>(i - region.left);
+  }
+  return -1;
+}
+
+int Cave::FindEntrance(const Rect& region) const {
+  return RowStartOfGrownRoom(region, static_cast<int>(region.top - 1));
+}
+
+int Cave::FindExit(const Rect& region) const {
+  return RowStartOfGrownRoom(region, static_cast<int>(region.bottom + 1));
+}
+
+bool Cave::FindSlide(const Rect& region, Direction d, Slot& empty, Slot& mover) const {
+  if (d > kWest) return false;
+  for (int r = static_cast<int>(region.top); r <= region.bottom; ++r) {
+    for (int c = static_cast<int>(region.left); c <= region.right; ++c) {
+      if (!Inside(c, r) || !At(c, r).blank) continue;
+      if ((d == kSouth && r == region.top) || (d == kNorth && r == region.bottom) ||
+          (d == kEast && c == region.left) || (d == kWest && c == region.right)) {
+        return false;
+      }
+      empty = {c, r};
+      mover = empty;
+      Step(mover.x, mover.y, Opposite(d));
+      return Inside(mover.x, mover.y);
+    }
+  }
+  return false;
+}
+
+bool Cave::ShiftRegion(const Rect& region, Direction d) {
+  Slot empty{};
+  Slot mover{};
+  if (!FindSlide(region, d, empty, mover)) return false;
+  SwapRooms(empty.x, empty.y, mover.x, mover.y);
+  return true;
+}
+
+// The same slides as ShiftRegion. Rooms keep their closed sides when they move, so those are
+// looked up once; and once every door has been fixed, a slide can only change the doors of
+// the two slots it touches and of their neighbours.
+void Cave::ShuffleRegion(const Rect& region) {
+  SlotValues closed = ClosedSides();
+  bool all_fixed = false;
+  for (int i = 0; i < kShuffleSlides; ++i) {
+    const Direction d = static_cast<Direction>(UniformInt(rng, 0, 3));
+    Slot empty{};
+    Slot mover{};
+    if (!FindSlide(region, d, empty, mover)) continue;
+    const int a = empty.x + kColumns * empty.y;
+    const int b = mover.x + kColumns * mover.y;
+    std::swap(rooms[a], rooms[b]);
+    std::swap(closed[a], closed[b]);
+    if (all_fixed) {
+      FixAround(empty, closed);
+      FixAround(mover, closed);
+    } else {
+      FixAllExits(closed);
+      all_fixed = true;
+    }
+  }
+}
+
+void Cave::GenerateStatic(uint32_t seed) {
+  // A cave grown before, or touched since it was built, starts again from empty slots.
+  for (Room& room : rooms) room = Room();
+  rng.seed(seed);
+  GrowRoom(At(kCaveMouth.x, kCaveMouth.y), rng(), kCaveMouth.kind, kCaveMouth.doors);
+  for (int i = 0; i < 4; ++i) {
+    const FixedRoom& control = kControlRooms[i];
+    GrowRoom(At(control.x, control.y), rng(), control.kind, control.doors);
+    const Region& region = kRegions[i];
+    for (int r = 0; r < region.side; ++r) {
+      for (int c = 0; c < region.side; ++c) {
+        const int doors = region.doors[r][c];
+        if (doors == kEmpty) continue;
+        GrowRoom(At(region.left + c, region.top + r), rng(), Kind::kOrdinary, doors);
+      }
+    }
+    ShuffleRegion(region.Area());
+    if (i == kLanternRegion) AddLanternToRegion(region.Area());
+  }
+  GrowRoom(At(kTreasureRoom.x, kTreasureRoom.y), rng(), kTreasureRoom.kind, kTreasureRoom.doors);
+}
+
+// The lantern needs a floor cell where items go; without one the draws would never end.
+bool Cave::CanTakeLantern(const Rect& region) const {
+  for (int r = static_cast<int>(region.top); r <= region.bottom; ++r) {
+    for (int c = static_cast<int>(region.left); c <= region.right; ++c) {
+      if (!Grown(c, r)) continue;
+      for (int y = 7; y <= 20; ++y) {
+        for (int x = 2; x <= 29; ++x) {
+          if (At(c, r).GetTile(x, y) == Room::kGround) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+void Cave::AddLanternToRegion(const Rect& region) {
+  if (!CanTakeLantern(region)) return;
+  for (;;) {
+    const int x = UniformInt(rng, static_cast<int>(region.left), static_cast<int>(region.right));
+    const int y = UniformInt(rng, static_cast<int>(region.top), static_cast<int>(region.bottom));
+    if (!Grown(x, y) || !At(x, y).AddLantern()) continue;
+    std::fprintf(stderr, "Added lantern to room %d, %d\n", x, y);
+    std::fflush(stderr);
+    return;
+  }
+}
+
+void Cave::PlaceRegion(const Rect& region) {
+  for (int r = static_cast<int>(region.top); r <= region.bottom; ++r) {
+    for (int c = static_cast<int>(region.left); c <= region.right; ++c) {
+      if (Inside(c, r)) GrowRoom(At(c, r), rng(), Kind::kOrdinary, 0);
+    }
+  }
+}
