@@ -2,11 +2,18 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+
+// Rounds halves away from zero, as the lines and triangle edges need.
+int Round(float value) { return static_cast<int>(std::roundf(value)); }
 
 SDL_Rect ToSdl(Graphics::Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
@@ -137,3 +144,138 @@ void Graphics::blit_rot(const std::string& name, Rect source, Rect destination, 
   const double degrees = static_cast<double>(180.0f * angle) / kPi;
   if (texture) SDL_RenderCopyEx(renderer, texture, &from, &to, degrees, &pivot, SDL_FLIP_NONE);
 }
+
+void Graphics::draw_pixel(Point p, unsigned colour) {
+  set_color(colour);
+  SDL_RenderDrawPoint(renderer, p.x, p.y);
+}
+
+void Graphics::draw_line_prim(Point p1, Point p2) {
+  const int dx = std::abs(p1.x - p2.x);
+  const int dy = std::abs(p1.y - p2.y);
+  if (dx == 0 && dy == 0) {
+    SDL_RenderDrawPoint(renderer, p1.x, p1.y);
+    return;
+  }
+  // Starting from the smaller coordinate keeps the pixels independent of the order of the ends.
+  if (dx > dy) {
+    const Point s = p1.x < p2.x ? p1 : p2;
+    const Point e = p1.x < p2.x ? p2 : p1;
+    const float slope = static_cast<float>(e.y - s.y) / static_cast<float>(e.x - s.x);
+    for (int i = 0; i <= e.x - s.x; ++i) {
+      const float offset = static_cast<float>(i) * slope;
+      SDL_RenderDrawPoint(renderer, s.x + i, Round(offset + static_cast<float>(s.y)));
+    }
+  } else {
+    const Point s = p1.y < p2.y ? p1 : p2;
+    const Point e = p1.y < p2.y ? p2 : p1;
+    const float slope = static_cast<float>(e.x - s.x) / static_cast<float>(e.y - s.y);
+    for (int i = 0; i <= e.y - s.y; ++i) {
+      const float offset = static_cast<float>(i) * slope;
+      SDL_RenderDrawPoint(renderer, Round(offset + static_cast<float>(s.x)), s.y + i);
+    }
+  }
+}
+
+void Graphics::draw_line(Point p1, Point p2, unsigned colour) {
+  set_color(colour);
+  draw_line_prim(p1, p2);
+}
+
+void Graphics::draw_circle(Point centre, int radius, unsigned colour, bool filled) {
+  set_color(colour);
+  if (radius < 0) return;
+  const int cx = centre.x;
+  const int cy = centre.y;
+  int x = radius;
+  int y = 0;
+  int err = 0;
+  // Midpoint circle over one octant, mirrored eight ways; overlapping pixels are drawn again.
+  while (y <= x) {
+    if (filled) {
+      SDL_RenderDrawLine(renderer, cx - x, cy + y, cx + x, cy + y);
+      SDL_RenderDrawLine(renderer, cx - y, cy + x, cx + y, cy + x);
+      SDL_RenderDrawLine(renderer, cx - x, cy - y, cx + x, cy - y);
+      SDL_RenderDrawLine(renderer, cx - y, cy - x, cx + y, cy - x);
+    } else {
+      const SDL_Point points[] = {{cx + x, cy + y}, {cx + y, cy + x}, {cx - y, cy + x},
+                                  {cx - x, cy + y}, {cx - x, cy - y}, {cx - y, cy - x},
+                                  {cx + y, cy - x}, {cx + x, cy - y}};
+      SDL_RenderDrawPoints(renderer, points, 8);
+    }
+    y += 1;
+    err += 2 * y + 1;
+    if (err >= x) {
+      x -= 1;
+      err += 1 - 2 * x;
+    }
+  }
+}
+
+void Graphics::draw_triangle_top(Point p1, Point p2, Point p3) {
+  // With all three on one row the slopes are not finite, but only row p1.y, at p1.x, is drawn.
+  const float slope_a = static_cast<float>(p2.x - p1.x) / static_cast<float>(p2.y - p1.y);
+  const float slope_b = static_cast<float>(p3.x - p1.x) / static_cast<float>(p3.y - p1.y);
+  if (p1.y > p2.y) return;
+  float a = static_cast<float>(p1.x);
+  float b = static_cast<float>(p1.x);
+  for (int y = p1.y; y <= p2.y; ++y) {
+    draw_line_prim(Point{Round(a), y}, Point{Round(b), y});
+    a += slope_a;
+    b += slope_b;
+  }
+}
+
+void Graphics::draw_triangle_bottom(Point p1, Point p2, Point p3) {
+  if (p2.y >= p3.y) return;
+  const float slope_a = static_cast<float>(p3.x - p2.x) / static_cast<float>(p3.y - p2.y);
+  const float slope_b = static_cast<float>(p3.x - p1.x) / static_cast<float>(p3.y - p1.y);
+  float a = static_cast<float>(p3.x);
+  float b = static_cast<float>(p3.x);
+  for (int y = p3.y; y > p2.y; --y) {
+    draw_line_prim(Point{Round(a), y}, Point{Round(b), y});
+    a -= slope_a;
+    b -= slope_b;
+  }
+}
+
+void Graphics::draw_triangle(Point p1, Point p2, Point p3, unsigned colour, bool filled) {
+  set_color(colour);
+  if (filled) {
+    fill_triangle(p1, p2, p3);
+  } else {
+    draw_line_prim(p1, p2);
+    draw_line_prim(p2, p3);
+    draw_line_prim(p3, p1);
+  }
+}
+
+void Graphics::fill_triangle(Point p1, Point p2, Point p3) {
+  std::array<Point, 3> sorted = {p1, p2, p3};
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Point& a, const Point& b) { return a.y < b.y; });
+  const Point top = sorted[0];
+  const Point mid = sorted[1];
+  const Point bot = sorted[2];
+  if (mid.y == bot.y) {
+    draw_triangle_top(top, mid, bot);
+  } else if (top.y == mid.y) {
+    draw_triangle_bottom(top, mid, bot);
+  } else {
+    // Split at the middle vertex's row so that each row is drawn by one half only.
+    const Point q{top.x + (bot.x - top.x) * (mid.y - top.y) / (bot.y - top.y), mid.y};
+    draw_triangle_top(top, mid, q);
+    draw_triangle_bottom(mid, q, bot);
+  }
+}
+
+void Graphics::enable_clipping(Rect r) {
+  const SDL_Rect clip = ToSdl(r);
+  SDL_RenderSetClipRect(renderer, &clip);
+}
+
+void Graphics::enable_clipping(Point p1, Point p2) { enable_clipping(Corners(p1, p2)); }
+
+void Graphics::disable_clipping() { SDL_RenderSetClipRect(renderer, nullptr); }
+
+bool Graphics::clipping_enabled() const { return SDL_RenderIsClipEnabled(renderer) == SDL_TRUE; }

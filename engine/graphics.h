@@ -65,6 +65,24 @@ class Graphics {
   // Turned by angle radians (clockwise on screen) about centre, relative to destination's corner.
   void blit_rot(const std::string& name, Rect source, Rect destination, float angle, Point centre);
 
+  void draw_pixel(Point p, unsigned colour);
+  // Both ends included, in the current draw colour; the same pixels whichever end comes first.
+  void draw_line_prim(Point p1, Point p2);
+  void draw_line(Point p1, Point p2, unsigned colour);
+  // A negative radius draws nothing but still sets the colour.
+  void draw_circle(Point centre, int radius, unsigned colour, bool filled);
+  // Flat bottom: apex p1 above, p2 and p3 on the bottom row (p2.y == p3.y >= p1.y).
+  void draw_triangle_top(Point p1, Point p2, Point p3);
+  // Flat top: p1 and p2 on the top row (p1.y == p2.y), apex p3 below; the top row is left out.
+  void draw_triangle_bottom(Point p1, Point p2, Point p3);
+  void draw_triangle(Point p1, Point p2, Point p3, unsigned colour, bool filled);
+
+  // Every later draw, blits included, is limited to the rectangle until clipping is disabled.
+  void enable_clipping(Rect r);
+  void enable_clipping(Point p1, Point p2);
+  void disable_clipping();
+  bool clipping_enabled() const;
+
   Config config;
   std::unordered_map<std::string, SDL_Texture*> textures;  // keyed by "content/" + name
   SDL_Window* window = nullptr;
@@ -73,6 +91,7 @@ class Graphics {
  private:
   void open_window();
   void open_renderer();
+  void fill_triangle(Point p1, Point p2, Point p3);
 
   std::string open_error_;
 };
