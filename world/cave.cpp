@@ -22,6 +22,7 @@ constexpr int kWestDoor = 8;
 constexpr int kNS = kNorthDoor | kSouthDoor;
 
 constexpr int kShuffleSlides = 1000;
+constexpr int kSymbolSize = 16;
 
 enum class Kind { kOrdinary, kControl, kTreasure };
 
@@ -134,7 +135,7 @@ void Step(int& x, int& y, Direction d) {
 
 }  // namespace
 
-Cave::Cave() : rooms(kColumns * kRows) {}
+Cave::Cave() : rooms(kColumns * kRows), map("map.png", 4, kSymbolSize, kSymbolSize) {}
 
 bool Cave::Inside(int x, int y) { return x >= 0 && x < kColumns && y >= 0 && y < kRows; }
 
@@ -223,6 +224,15 @@ void Cave::SwapRooms(int x1, int y1, int x2, int y2) {
   if (!Inside(x1, y1) || !Inside(x2, y2)) return;
   std::swap(At(x1, y1), At(x2, y2));
   FixAllExits();
+}
+
+void Cave::DrawTiles(Graphics& graphics, const Rect& area, int x, int y, int base) const {
+  for (int i = 0; area.bottom - area.top >= i; ++i) {
+    for (int j = 0; area.right - area.left >= j; ++j) {
+      const int mask = GetTile(static_cast<int>(area.left + j), static_cast<int>(area.top + i));
+      map.draw(graphics, base + mask, x + kSymbolSize * j, y + kSymbolSize * i);
+    }
+  }
 }
 
 Rect Cave::FindRegion(int x, int row) const {

@@ -8,7 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "engine/graphics.h"
 #include "engine/rect.h"
+#include "engine/spritemap.h"
 #include "world/direction.h"
 #include "world/room.h"
 
@@ -31,6 +33,8 @@ class Cave {
   // no direction, change nothing.
   void SwapRooms(int x, int y, Direction d);
   void SwapRooms(int x1, int y1, int x2, int y2);
+  // One map symbol per slot of the area (both edges included), base + the slot's closed sides.
+  void DrawTiles(Graphics& graphics, const Rect& area, int x, int y, int base) const;
 
   // The square puzzle region whose first row is `row`, found by scanning from column x - side.
   Rect FindRegion(int x, int row) const;
@@ -52,6 +56,7 @@ class Cave {
   // Slot (x, y) is element x + 20 y; row 0 is the surface.
   std::vector<Room> rooms;
   std::mt19937 rng;
+  SpriteMap map;
 
  private:
   // One value per slot, in the order of `rooms`.

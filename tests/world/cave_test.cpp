@@ -20,6 +20,10 @@ TEST(Cave, StartsWithEverySlotEmpty) {
   ASSERT_EQ(cave.rooms.size(), 400u);
   for (const Room& room : cave.rooms) EXPECT_TRUE(room.blank);
   EXPECT_EQ(cave.rng, std::mt19937(5489));
+  EXPECT_EQ(cave.map.file, "map.png");
+  EXPECT_EQ(cave.map.columns, 4);
+  EXPECT_EQ(cave.map.tile_width, 16);
+  EXPECT_EQ(cave.map.tile_height, 16);
 }
 
 TEST(Cave, GetTileGivesTheClosedSides) {
