@@ -12,6 +12,9 @@ constexpr int kGroundSprite = 4;
 constexpr int kSealSprite = 8;
 constexpr int kLanternSprite = 2;
 
+// Black at half strength over the cells remembered but out of the light.
+constexpr unsigned kDimming = 0x00000080;
+
 // Rooms are grown with the single-precision probability 0.45 (bit pattern 0x3EE66666).
 constexpr float kFillProbability = 0.45f;
 constexpr int kSmoothPassesWithFill = 5;
@@ -39,7 +42,7 @@ constexpr Octant kOctants[8] = {
 // ---------------------------------------------------------------------------------------------
 // Cells and queries
 
-Room::Room() : rng(std::mt19937::default_seed) {}
+Room::Room() : tiles("tiles.png", 8, kCellSize, kCellSize), rng(std::mt19937::default_seed) {}
 
 bool Room::Inside(int x, int y) {
   return static_cast<unsigned>(x) <= kColumns - 1 && static_cast<unsigned>(y) <= kRows - 1;
@@ -162,6 +165,20 @@ void Room::PickSprite(int x, int y) {
 void Room::PickAllSprites() {
   for (int y = 0; y < kRows; ++y) {
     for (int x = 0; x < kColumns; ++x) PickSprite(x, y);
+  }
+}
+
+void Room::Draw(Graphics& g, int xoff, int yoff) const {
+  for (int y = 0; y < kRows; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      const Cell& cell = At(x, y);
+      if (!cell.seen) continue;
+      const Graphics::Point corner{kCellSize * x - xoff, kCellSize * y - yoff};
+      tiles.draw(g, cell.sprite, corner.x, corner.y);
+      if (!cell.visible) {
+        g.draw_rect(corner, {corner.x + kCellSize, corner.y + kCellSize}, kDimming, true);
+      }
+    }
   }
 }
 

@@ -8,7 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "engine/graphics.h"
 #include "engine/rect.h"
+#include "engine/spritemap.h"
 
 class Room {
  public:
@@ -72,6 +74,9 @@ class Room {
   void PickSprite(int x, int y);
   void PickAllSprites();
   bool MatchOrOOB(int x, int y, Tile t) const;
+  // Draws the seen cells with the room's top-left corner at (-xoff, -yoff); those out of the
+  // light at half brightness.
+  void Draw(Graphics& g, int xoff, int yoff) const;
 
   // Field of view: shadowcasting over eight octants; only rock blocks sight.
   void CalculateVisibility(int x, int y, int radius);
@@ -111,6 +116,7 @@ class Room {
   void AddHole();
   void AddSpice(Tile t);
 
+  SpriteMap tiles;
   std::mt19937 rng;
   std::array<Cell, kColumns * kRows> cells;
   bool blank = true;
