@@ -10,10 +10,7 @@ namespace {
 // Offsets of the empty slot's four neighbours, in direction order north, east, south, west.
 constexpr int kDx[4] = {0, 1, 0, -1};
 constexpr int kDy[4] = {-1, 0, 1, 0};
-constexpr int kEast = 1;
-constexpr int kSouth = 2;
-
-int Opposite(int direction) { return (direction + 2) % 4; }
+constexpr Direction kDirections[4] = {kNorth, kEast, kSouth, kWest};
 
 }  // namespace
 
@@ -26,7 +23,7 @@ struct SlidingPuzzle::Board {
   std::vector<int> target;
   std::vector<bool> locked;
   int empty;
-  std::vector<int> slides;
+  std::vector<Direction> slides;
 
   int Neighbour(int slot, int direction) const {
     const int x = slot % side + kDx[direction];
@@ -36,7 +33,7 @@ struct SlidingPuzzle::Board {
   }
 
   // Moves the empty slot one step; the piece there slides the opposite way.
-  void MoveEmpty(int direction) {
+  void MoveEmpty(Direction direction) {
     const int next = Neighbour(empty, direction);
     const int piece = piece_at[next];
     piece_at[empty] = piece;
@@ -60,9 +57,10 @@ struct SlidingPuzzle::Board {
     start.push_back(empty);
     struct Step {
       uint64_t previous;
-      int direction;
+      Direction direction;
+      bool first;
     };
-    std::unordered_map<uint64_t, Step> came_from{{encode(start), {0, -1}}};
+    std::unordered_map<uint64_t, Step> came_from{{encode(start), {0, kNorth, true}}};
     std::deque<std::vector<int>> queue{start};
     while (!queue.empty()) {
       const std::vector<int> state = queue.front();
@@ -70,17 +68,17 @@ struct SlidingPuzzle::Board {
       bool done = true;
       for (size_t i = 0; i < pieces.size(); ++i) done = done && state[i] == target[pieces[i]];
       if (done) {
-        std::vector<int> directions;
-        for (uint64_t key = encode(state); came_from.at(key).direction >= 0;
+        std::vector<Direction> directions;
+        for (uint64_t key = encode(state); !came_from.at(key).first;
              key = came_from.at(key).previous) {
           directions.insert(directions.begin(), came_from.at(key).direction);
         }
-        for (const int direction : directions) MoveEmpty(direction);
+        for (const Direction direction : directions) MoveEmpty(direction);
         for (const int piece : pieces) locked[target[piece]] = true;
         return true;
       }
       const int hole = state.back();
-      for (int direction = 0; direction < 4; ++direction) {
+      for (const Direction direction : kDirections) {
         const int next = Neighbour(hole, direction);
         if (next < 0 || locked[next]) continue;
         std::vector<int> following = state;
@@ -88,7 +86,7 @@ struct SlidingPuzzle::Board {
           if (following[i] == next) following[i] = hole;
         }
         following.back() = next;
-        if (came_from.emplace(encode(following), Step{encode(state), direction}).second) {
+        if (came_from.emplace(encode(following), Step{encode(state), direction, false}).second) {
           queue.push_back(following);
         }
       }
@@ -142,7 +140,7 @@ bool SlidingPuzzle::Solvable(const std::vector<int>& targets, int wanted_empty) 
   return (cells - cycles) % 2 == distance % 2;
 }
 
-std::optional<std::vector<int>> SlidingPuzzle::Solve(const std::vector<int>& wanted) const {
+std::optional<std::vector<Direction>> SlidingPuzzle::Solve(const std::vector<int>& wanted) const {
   const int cells = side_ * side_;
   if (static_cast<int>(wanted.size()) != cells || static_cast<int>(kinds_.size()) != cells) {
     return std::nullopt;
@@ -152,19 +150,19 @@ std::optional<std::vector<int>> SlidingPuzzle::Solve(const std::vector<int>& wan
   int empty = 0;
   while (empty < cells && wanted[empty] != kEmpty) ++empty;
   if (empty == cells) return std::nullopt;
-  std::vector<int> walk;
+  std::vector<Direction> walk;
   for (int x = empty % side_; x + 1 < side_; ++x) walk.push_back(kEast);
   for (int y = empty / side_; y + 1 < side_; ++y) walk.push_back(kSouth);
-  std::vector<int> slides_out;
-  for (const int step : walk) slides_out.push_back(Opposite(step));
+  std::vector<Direction> slides_out;
+  for (const Direction step : walk) slides_out.push_back(Opposite(step));
   const std::vector<int> cornered = SlidingPuzzle(side_, wanted).Apply(slides_out);
 
-  std::optional<std::vector<int>> slides = SolveToCorner(cornered);
+  std::optional<std::vector<Direction>> slides = SolveToCorner(cornered);
   if (!slides) return std::nullopt;
   for (auto step = walk.rbegin(); step != walk.rend(); ++step) slides->push_back(*step);
   // A slide straight back undoes the one before it.
-  std::vector<int> kept;
-  for (const int slide : *slides) {
+  std::vector<Direction> kept;
+  for (const Direction slide : *slides) {
     if (!kept.empty() && kept.back() == Opposite(slide)) {
       kept.pop_back();
     } else {
@@ -174,7 +172,8 @@ std::optional<std::vector<int>> SlidingPuzzle::Solve(const std::vector<int>& wan
   return kept;
 }
 
-std::optional<std::vector<int>> SlidingPuzzle::SolveToCorner(const std::vector<int>& wanted) const {
+std::optional<std::vector<Direction>> SlidingPuzzle::SolveToCorner(
+    const std::vector<int>& wanted) const {
   const int cells = side_ * side_;
   const int corner = cells - 1;
   std::optional<std::vector<int>> targets = AssignTargets(wanted);
@@ -220,13 +219,14 @@ std::optional<std::vector<int>> SlidingPuzzle::SolveToCorner(const std::vector<i
   return board.slides;
 }
 
-std::vector<int> SlidingPuzzle::Apply(const std::vector<int>& slides) const {
+std::vector<int> SlidingPuzzle::Apply(const std::vector<Direction>& slides) const {
   std::vector<int> kinds = kinds_;
   int empty = 0;
   while (kinds[empty] != kEmpty) ++empty;
-  for (const int slide : slides) {
+  for (const Direction slide : slides) {
     // The piece comes from the side opposite to the way it moves.
-    const int from = Opposite(slide);
+    const Direction from = Opposite(slide);
+    if (from > kWest) break;
     const int x = empty % side_ + kDx[from];
     const int y = empty / side_ + kDy[from];
     if (x < 0 || x >= side_ || y < 0 || y >= side_) break;

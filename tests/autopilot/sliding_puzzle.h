@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "world/direction.h"
+
 class SlidingPuzzle {
  public:
   static constexpr int kEmpty = -1;
@@ -15,17 +17,17 @@ class SlidingPuzzle {
   // kinds: side * side entries row by row, kEmpty at the one empty slot.
   SlidingPuzzle(int side, std::vector<int> kinds);
 
-  // The slides, each the direction in which a piece moves into the empty slot (0 north, 1 east,
-  // 2 south, 3 west, numbered as Direction), that give every slot the kind `wanted` names; no
-  // value when the kinds differ or no choice of pieces can reach that arrangement.
-  std::optional<std::vector<int>> Solve(const std::vector<int>& wanted) const;
+  // The slides, each the direction in which a piece moves into the empty slot, that give every
+  // slot the kind `wanted` names; no value when the kinds differ or no choice of pieces can
+  // reach that arrangement.
+  std::optional<std::vector<Direction>> Solve(const std::vector<int>& wanted) const;
 
   // The arrangement of kinds after the given slides; a slide with no piece to move stops it.
-  std::vector<int> Apply(const std::vector<int>& slides) const;
+  std::vector<int> Apply(const std::vector<Direction>& slides) const;
 
  private:
   struct Board;
-  std::optional<std::vector<int>> SolveToCorner(const std::vector<int>& wanted) const;
+  std::optional<std::vector<Direction>> SolveToCorner(const std::vector<int>& wanted) const;
   std::optional<std::vector<int>> AssignTargets(const std::vector<int>& wanted) const;
   bool Solvable(const std::vector<int>& targets, int wanted_empty) const;
 

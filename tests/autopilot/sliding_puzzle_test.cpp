@@ -14,7 +14,7 @@ constexpr int E = SlidingPuzzle::kEmpty;
 std::vector<int> Scrambled(int side, std::vector<int> kinds, uint32_t seed, int count) {
   std::mt19937 rng(seed);
   for (int i = 0; i < count; ++i) {
-    kinds = SlidingPuzzle(side, kinds).Apply({static_cast<int>(rng() % 4)});
+    kinds = SlidingPuzzle(side, kinds).Apply({static_cast<Direction>(rng() % 4)});
   }
   return kinds;
 }
@@ -33,7 +33,7 @@ TEST(SlidingPuzzle, SolvesEveryRegionOfTheLayoutFromRandomScrambles) {
 
 TEST(SlidingPuzzle, AnArrangementAlreadyInPlaceNeedsNoSlide) {
   const std::vector<int> kinds = {1, 2, 3, 4, E, 5, 6, 7, 8};
-  EXPECT_EQ(SlidingPuzzle(3, kinds).Solve(kinds), std::vector<int>{});
+  EXPECT_EQ(SlidingPuzzle(3, kinds).Solve(kinds), std::vector<Direction>{});
 }
 
 TEST(SlidingPuzzle, ParityIsMendedByExchangingTwoPiecesOfOneKind) {
@@ -58,10 +58,10 @@ TEST(SlidingPuzzle, DifferentKindsCannotBeSolved) {
 TEST(SlidingPuzzle, ApplyMovesThePieceNextToTheEmptySlot) {
   // Slides named by the way the piece moves: north brings the piece below the gap up.
   const std::vector<int> kinds = {E, 1, 2, 3};
-  EXPECT_EQ(SlidingPuzzle(2, kinds).Apply({0}), (std::vector<int>{2, 1, E, 3}));
-  EXPECT_EQ(SlidingPuzzle(2, kinds).Apply({3}), (std::vector<int>{1, E, 2, 3}));
-  EXPECT_EQ(SlidingPuzzle(2, kinds).Apply({2}), kinds);
-  EXPECT_EQ(SlidingPuzzle(2, kinds).Apply({1}), kinds);
+  EXPECT_EQ(SlidingPuzzle(2, kinds).Apply({kNorth}), (std::vector<int>{2, 1, E, 3}));
+  EXPECT_EQ(SlidingPuzzle(2, kinds).Apply({kWest}), (std::vector<int>{1, E, 2, 3}));
+  EXPECT_EQ(SlidingPuzzle(2, kinds).Apply({kSouth}), kinds);
+  EXPECT_EQ(SlidingPuzzle(2, kinds).Apply({kEast}), kinds);
 }
 
 }  // namespace
