@@ -1,0 +1,281 @@
+#include "engine/game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/helpers.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// A screen that writes every call the Game makes into a shared list and finishes after a
+// given number of updates, handing over whatever its successor function builds.
+class RecordingScreen : public Screen {
+ public:
+  RecordingScreen(std::string name, Calls* calls, std::string track, int updates,
+                  std::function<Screen*()> successor = nullptr)
+      : name(std::move(name)),
+        calls(calls),
+        track(std::move(track)),
+        updates_left(updates),
+        successor(std::move(successor)) {}
+
+  ~RecordingScreen() override {
+    std::string call = name + " deleted";
+    if (note_teardown) {
+      if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) call += " before the sound";
+      if (SDL_WasInit(SDL_INIT_VIDEO) == 0) call += " after SDL";
+    }
+    calls->push_back(call);
+  }
+  void loader(Graphics& g) const override {
+    calls->push_back(name + " loader");
+    graphics = &g;
+  }
+  bool update(const Input& input, Audio&, unsigned int elapsed_ms) override {
+    std::string call = name + " update";
+    std::vector<Input::Button> pressed = input.all_pressed();
+    std::sort(pressed.begin(), pressed.end());
+    for (const Input::Button b : pressed) call += " " + std::to_string(b);
+    if (graphics->config.fullscreen) call += " fullscreen";
+    calls->push_back(call);
+    elapsed.push_back(elapsed_ms);
+    return --updates_left > 0;
+  }
+  void draw(Graphics&) const override { calls->push_back(name + " draw"); }
+  Screen* next_screen() const override {
+    calls->push_back(name + " next");
+    return successor ? successor() : nullptr;
+  }
+  std::string get_music_track() const override {
+    calls->push_back(name + " track");
+    return track;
+  }
+
+  std::vector<unsigned int> elapsed;
+  bool note_teardown = false;  // whether its deletion comes after the sound and before SDL's end
+
+ private:
+  std::string name;
+  Calls* calls;
+  std::string track;
+  int updates_left;
+  std::function<Screen*()> successor;
+  mutable Graphics* graphics = nullptr;
+};
+
+Game::Config TestConfig() {
+  Game::Config config;
+  config.graphics.fullscreen = false;
+  config.graphics.vsync = false;
+  config.graphics.title = "Tessmere test";
+  config.graphics.width = 64;
+  config.graphics.height = 48;
+  config.audio.fade_ms = 40;
+  return config;
+}
+
+void PushKey(SDL_Scancode key) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = key;
+  SDL_PushEvent(&event);
+}
+
+void PushQuit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+class GameTest : public testing::Test {
+ protected:
+  test::TempContentDir content;
+  Calls calls;
+};
+
+TEST_F(GameTest, FramesRunInOrderAndAFinishedScreenHandsOver) {
+  {
+    Game game(TestConfig());
+    auto b = [this] { return new RecordingScreen("B", &calls, "", 100); };
+    game.start(new RecordingScreen("A", &calls, "", 2, b));
+    EXPECT_TRUE(game.step());
+    EXPECT_TRUE(game.step());
+    EXPECT_TRUE(game.step());
+    EXPECT_FALSE(game.failed());
+  }
+  const Calls expected = {"A track",   "A loader", "A update", "A draw",   "A update", "A next",
+                          "A deleted", "B track",  "B loader", "B update", "B draw",   "B deleted"};
+  EXPECT_EQ(calls, expected);
+}
+
+TEST_F(GameTest, ClosingTheWindowEndsTheLoopWithoutAFrame) {
+  {
+    Game game(TestConfig());
+    PushQuit();
+    auto* a = new RecordingScreen("A", &calls, "", 100);
+    a->note_teardown = true;
+    game.loop(a);
+    EXPECT_EQ(calls, (Calls{"A track", "A loader"}));
+  }
+  EXPECT_EQ(calls.back(), "A deleted");
+}
+
+TEST_F(GameTest, NullSuccessorEndsTheLoopAndKeepsTheMusic) {
+  test::WriteWav(content.content_path("song.wav"), 3000);
+  Game game(TestConfig());
+  game.loop(new RecordingScreen("A", &calls, "song.wav", 1));
+  EXPECT_EQ(calls, (Calls{"A track", "A loader", "A update", "A next", "A deleted"}));
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_NE(Mix_FadingMusic(), MIX_FADING_OUT);
+}
+
+TEST_F(GameTest, FullscreenTogglesBeforeTheUpdateThatSeesThePress) {
+  Game game(TestConfig());
+  game.start(new RecordingScreen("A", &calls, "", 100));
+  PushKey(SDL_SCANCODE_F);
+  ASSERT_TRUE(game.step());
+  ASSERT_TRUE(game.step());
+  EXPECT_EQ(calls[2], "A update 17 fullscreen");
+  EXPECT_EQ(calls[4], "A update fullscreen");
+}
+
+// The elapsed time runs from start, and the time spent building a successor counts towards the
+// next frame.
+TEST_F(GameTest, ElapsedTimeCoversTheWholeFrame) {
+  RecordingScreen* b = nullptr;
+  auto slow_successor = [&] {
+    SDL_Delay(40);
+    b = new RecordingScreen("B", &calls, "", 100);
+    return b;
+  };
+  auto* a = new RecordingScreen("A", &calls, "", 1, slow_successor);
+  Game game(TestConfig());
+  game.start(a);
+  SDL_Delay(30);
+  ASSERT_TRUE(game.step());  // a is gone after this frame
+  ASSERT_TRUE(game.step());
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->elapsed.size(), 1u);
+  EXPECT_GE(b->elapsed[0], 40u);
+  EXPECT_FLOAT_EQ(b->fps(), 30000.0f / static_cast<float>(b->elapsed[0]))
+      << "the frame was counted with the same time";
+}
+
+TEST_F(GameTest, FirstFrameCountsFromStart) {
+  auto* a = new RecordingScreen("A", &calls, "", 100);
+  Game game(TestConfig());
+  game.start(a);
+  SDL_Delay(30);
+  ASSERT_TRUE(game.step());
+  EXPECT_GE(a->elapsed.at(0), 30u);
+}
+
+// A chain of one-frame screens with the tracks given; after each switch the test looks at
+// what the mixer does.
+TEST_F(GameTest, MusicFollowsTheScreens) {
+  test::WriteWav(content.content_path("song.wav"), 5000);
+  test::WriteWav(content.content_path("other.wav"), 5000);
+  const std::vector<std::string> tracks = {"song.wav", "song.wav", "", "song.wav", "other.wav"};
+  std::function<Screen*(size_t)> make = [&](size_t i) -> Screen* {
+    if (i == tracks.size()) return nullptr;
+    return new RecordingScreen("S" + std::to_string(i), &calls, tracks[i], 1,
+                               [&make, i] { return make(i + 1); });
+  };
+  auto settle = [] { SDL_Delay(150); };  // longer than a fade
+
+  Game game(TestConfig());
+  game.start(make(0));
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
+  settle();
+
+  ASSERT_TRUE(game.step());
+  EXPECT_EQ(Mix_FadingMusic(), MIX_NO_FADING) << "the same track plays on";
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+
+  ASSERT_TRUE(game.step());
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT) << "no track: the music fades out";
+  settle();
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+
+  ASSERT_TRUE(game.step());
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN) << "the earlier track starts again";
+  settle();
+
+  ASSERT_TRUE(game.step());
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN) << "a different track starts";
+
+  EXPECT_FALSE(game.step());
+  int next_calls = 0;
+  for (const std::string& call : calls) next_calls += call.find(" next") != std::string::npos;
+  EXPECT_EQ(next_calls, 5) << "once per finished screen";
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name(name) {
+    const char* old = std::getenv(name);
+    had = old != nullptr;
+    if (had) previous = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had) {
+      setenv(name, previous.c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+ private:
+  const char* name;
+  bool had = false;
+  std::string previous;
+};
+
+// Without a display the loop must not run blind: one line, no frame, and the screen is freed.
+TEST_F(GameTest, NoWindowIsReportedAndRunsNoFrame) {
+  const std::string line = "Unable to create window: ";
+  ScopedEnv env("SDL_VIDEODRIVER", "no-such-driver");
+  test::StderrCapture captured;
+  {
+    Game game(TestConfig());
+    game.loop(new RecordingScreen("A", &calls, "", 1));
+    EXPECT_TRUE(game.failed());
+  }
+  const std::string text = captured.text();
+  EXPECT_EQ(text.rfind(line, 0), 0u) << text;
+  EXPECT_GT(text.size(), line.size() + 1) << "SDL's reason follows: " << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+  EXPECT_EQ(calls, Calls{"A deleted"});
+}
+
+TEST_F(GameTest, BindingsReachTheInput) {
+  Game game("Tessmere test", 64, 48);
+  game.bind_key(SDL_SCANCODE_Q, Input::kStart);
+  game.bind_pad(SDL_CONTROLLER_BUTTON_GUIDE, Input::kSelect);
+  game.bind_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, Input::kL, Input::kR);
+  game.start(new RecordingScreen("A", &calls, "", 100));
+  PushKey(SDL_SCANCODE_Q);
+  SDL_Event event{};
+  event.type = SDL_CONTROLLERBUTTONDOWN;
+  event.cbutton.button = SDL_CONTROLLER_BUTTON_GUIDE;
+  SDL_PushEvent(&event);
+  event = SDL_Event{};
+  event.type = SDL_CONTROLLERAXISMOTION;
+  event.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  event.caxis.value = 30000;
+  SDL_PushEvent(&event);
+  ASSERT_TRUE(game.step());
+  EXPECT_EQ(calls.at(2), "A update 5 6 12 fullscreen") << "this constructor starts fullscreen";
+}
+
+}  // namespace
