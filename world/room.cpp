@@ -426,10 +426,34 @@ void Room::FillRandom(float p) {
 }
 
 void Room::Smooth(bool fill) {
+  // The same counts as WallsNear, read from a table of sums over the grid padded with two
+  // cells of outside on every side: a pass is run seven times for every room grown.
+  constexpr int kPad = 2;
+  constexpr int kWidth = kColumns + 2 * kPad + 1;
+  constexpr int kHeight = kRows + 2 * kPad + 1;
+  std::array<int, kWidth * kHeight> sums{};
+  for (int y = 1; y < kHeight; ++y) {
+    int row = 0;
+    for (int x = 1; x < kWidth; ++x) {
+      const int cx = x - 1 - kPad;
+      const int cy = y - 1 - kPad;
+      row += !Inside(cx, cy) || At(cx, cy).tile != kGround;
+      sums[x + kWidth * y] = sums[x + kWidth * (y - 1)] + row;
+    }
+  }
+  // Non-floor cells of the square of radius r around (x, y).
+  const auto walls_near = [&sums](int x, int y, int r) {
+    const int left = x + kPad - r;
+    const int top = y + kPad - r;
+    const int right = x + kPad + r + 1;
+    const int bottom = y + kPad + r + 1;
+    return sums[right + kWidth * bottom] - sums[left + kWidth * bottom] -
+           sums[right + kWidth * top] + sums[left + kWidth * top];
+  };
   std::array<Cell, kColumns * kRows> next{};
   for (int y = 0; y < kRows; ++y) {
     for (int x = 0; x < kColumns; ++x) {
-      const bool rock = WallsNear(x, y, 1) >= 5 || (fill && WallsNear(x, y, 2) <= 2);
+      const bool rock = walls_near(x, y, 1) >= 5 || (fill && walls_near(x, y, 2) <= 2);
       next[x + kColumns * y].tile = rock ? kWall : kGround;
     }
   }
@@ -468,18 +492,30 @@ void Room::FillBorders(int w, int h) {
 }
 
 int Room::FloodFill(int x, int y, Tile from, Tile to) {
-  std::vector<std::pair<int, int>> stack{{x, y}};
+  // Every cell of the region changes, whatever the order, so each is pushed once, when first
+  // reached: the stack never outgrows the grid and nothing is allocated.
+  std::array<uint16_t, kColumns * kRows> stack;
+  std::array<bool, kColumns * kRows> reached{};
+  int size = 0;
+  const auto reach = [&](int cx, int cy) {
+    if (!Inside(cx, cy)) return;
+    const int i = cx + kColumns * cy;
+    if (reached[i] || cells[i].tile != from) return;
+    reached[i] = true;
+    stack[size++] = static_cast<uint16_t>(i);
+  };
+  reach(x, y);
   int count = 0;
-  while (!stack.empty()) {
-    const auto [cx, cy] = stack.back();
-    stack.pop_back();
-    if (GetTile(cx, cy) != from) continue;
-    At(cx, cy).tile = to;
+  while (size > 0) {
+    const int i = stack[--size];
+    cells[i].tile = to;
     ++count;
-    stack.push_back({cx + 1, cy});
-    stack.push_back({cx - 1, cy});
-    stack.push_back({cx, cy + 1});
-    stack.push_back({cx, cy - 1});
+    const int cx = i % kColumns;
+    const int cy = i / kColumns;
+    reach(cx + 1, cy);
+    reach(cx - 1, cy);
+    reach(cx, cy + 1);
+    reach(cx, cy - 1);
   }
   return count;
 }
