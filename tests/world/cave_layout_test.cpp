@@ -218,7 +218,39 @@ bool OneFloor(const Room& room) {
   return true;
 }
 
+// FNV-1a over every cell of every room, each generator's next output, the `blank` flags and
+// the diagnostic lines.
+uint64_t Fingerprint(const Grown& grown) {
+  uint64_t hash = 1469598103934665603ull;
+  const auto mix = [&hash](uint64_t value) {
+    hash ^= value;
+    hash *= 1099511628211ull;
+  };
+  for (const Room& room : grown.cave->rooms) {
+    for (const Room::Cell& cell : room.cells) {
+      mix(cell.tile);
+      mix(cell.visible);
+      mix(cell.seen);
+      mix(static_cast<uint32_t>(cell.sprite));
+    }
+    mix(room.blank);
+    std::mt19937 rng = room.rng;
+    mix(rng());
+  }
+  std::mt19937 rng = grown.cave->rng;
+  mix(rng());
+  for (const char c : grown.diagnostics) mix(static_cast<unsigned char>(c));
+  return hash;
+}
+
 }  // namespace
+
+// Taken from the first, plain way of growing a cave: the faster ways must not change a single
+// cell, seal, generator or line.
+TEST(CaveLayout, GrowsTheSameCavesAsEver) {
+  EXPECT_EQ(Fingerprint(Grow(1)), 0x848f5749e6eb1ae9u);
+  EXPECT_EQ(Fingerprint(Grow(4294967295u)), 0x29e3efdce7538b29u);
+}
 
 TEST(CaveLayout, GrowsTheFixedLayout) {
   const Grown grown = Grow(1);
