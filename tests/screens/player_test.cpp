@@ -4,17 +4,11 @@
 
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/helpers.h"
+#include "tests/world/room_fixtures.h"
 
 namespace {
 
-// A room whose every cell is ground.
-Room OpenRoom() {
-  Room room;
-  for (int y = 0; y < 28; ++y) {
-    for (int x = 0; x < 32; ++x) room.SetTileSprite(x, y, Room::kGround, 4);
-  }
-  return room;
-}
+Room OpenRoom() { return test::FilledRoom(Room::kGround); }
 
 TEST(Player, StartsStandingAndFacingSouth) {
   const Player player(272, 16);
