@@ -22,7 +22,8 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Benchmarks: Release build of bench/, every bench_* program run in turn.
-bench: deps
+bench:
+	@scripts/install-deps libtcod-dev
 	@cmake -S . -B build-bench $(CMAKE_FLAGS) -DTESSMERE_TESTS=OFF -DTESSMERE_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done

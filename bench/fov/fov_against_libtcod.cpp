@@ -91,5 +91,3 @@ BENCHMARK(BM_RoomCalculateVisibility)->Arg(13)->Arg(5);
 BENCHMARK(BM_LibtcodShadowcasting)->Arg(13)->Arg(5);
 
 }  // namespace
-
-BENCHMARK_MAIN();
