@@ -158,6 +158,29 @@ TEST(GraphicsOpen, KeepsTheReasonWhenTheWindowCannotBeCreated) {
   EXPECT_EQ(err.text(), "");  // reporting is the frame loop's job
 }
 
+TEST(GraphicsOpen, KeepsTheReasonWhenTheRendererCannotBeCreated) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  // A debug context that must also report no errors is a contradiction no driver accepts.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_NO_ERROR, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+  {
+    test::StderrCapture err;
+    Graphics graphics(test::WindowedConfig());
+    EXPECT_NE(graphics.window, nullptr);
+    if (graphics.renderer) {
+      SDL_Quit();
+      GTEST_SKIP() << "this OpenGL driver made a renderer anyway";
+    }
+    EXPECT_EQ(graphics.open_error(),
+              "Unable to create renderer: Couldn't find matching render driver");
+    graphics.clear();
+    graphics.draw_rect({0, 0}, {4, 4}, kRed, true);
+    graphics.flip();
+    EXPECT_EQ(err.text(), "");
+  }
+  SDL_Quit();
+}
+
 // --- Clearing, colours and rectangles ---
 
 TEST_F(GraphicsTest, ClearFillsTheScreenAndColoursAreRgba) {
