@@ -25,10 +25,10 @@ Graphics::Rect Corners(Graphics::Point p1, Graphics::Point p2) {
 
 }  // namespace
 
-Graphics::Graphics(const Config& config) : config(config) {
+Graphics::Graphics(const Config& settings) : config(settings) {
   open_window();
   open_renderer();
-  if (!this->config.fullscreen) set_window_size();
+  if (!config.fullscreen) set_window_size();
   // Read when a texture is made, so it has to be set before the first image loads.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_RenderSetLogicalSize(renderer, config.width, config.height);
