@@ -331,3 +331,47 @@ TEST(RoomGeneration, TreasureRoomIsTheOrdinaryRoomWithATome) {
     EXPECT_EQ(test::CountTile(treasure, Room::kTome), 1);
   }
 }
+
+namespace {
+
+constexpr uint64_t kFnvBasis = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+uint64_t FingerprintText(const std::string& text) {
+  uint64_t hash = kFnvBasis;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
+  return hash;
+}
+
+// FNV-1a over every tile and sprite of the room and the generator's next output.
+uint64_t Fingerprint(Room room, uint64_t hash) {
+  const auto mix = [&hash](uint32_t value) {
+    for (int byte = 0; byte < 4; ++byte) {
+      hash = (hash ^ ((value >> (8 * byte)) & 0xFF)) * kFnvPrime;
+    }
+  };
+  for (const Room::Cell& cell : room.cells) {
+    mix(cell.tile);
+    mix(static_cast<uint32_t>(cell.sprite));
+  }
+  mix(static_cast<uint32_t>(room.rng()));
+  return hash;
+}
+
+}  // namespace
+
+TEST(RoomGeneration, ManySeedsGrowTheRoomsTheyAlwaysGrew) {
+  // Recorded from the first, step-by-step build of generation: any change that moves a single
+  // cell, sprite or draw of these 300 rooms shows here, where the published figures may not.
+  test::StderrCapture quiet;
+  uint64_t hash = kFnvBasis;
+  for (uint32_t seed = 0; seed < 100; ++seed) {
+    Room room;
+    hash = Fingerprint(room.Generate(seed).OpenNorth().OpenSouth().OpenEast().OpenWest(), hash);
+    hash = Fingerprint(room.GenerateControlRoom(seed).OpenEast().OpenWest(), hash);
+    hash = Fingerprint(room.GenerateTreasureRoom(seed).OpenNorth(), hash);
+  }
+  const std::string diagnostics = quiet.text();
+  EXPECT_EQ(hash, 13181834260590969701ull);
+  EXPECT_EQ(FingerprintText(diagnostics), 15828159918472568790ull);
+}
