@@ -520,6 +520,34 @@ int Room::FloodFill(int x, int y, Tile from, Tile to) {
   return count;
 }
 
+bool Room::RegionLargerThan(int x, int y, Tile from, int limit) const {
+  std::array<bool, kColumns * kRows> met{};
+  std::vector<std::pair<int, int>> stack{{x, y}};
+  int count = 0;
+  while (!stack.empty()) {
+    const auto [cx, cy] = stack.back();
+    stack.pop_back();
+    if (GetTile(cx, cy) != from || met[cx + kColumns * cy]) continue;
+    met[cx + kColumns * cy] = true;
+    if (++count > limit) return true;
+    stack.insert(stack.end(), {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}});
+  }
+  return false;
+}
+
+bool Room::AnyHoleBesideRock() const {
+  for (int y = 0; y < kRows; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      if (At(x, y).tile != kHole) continue;
+      if (GetTile(x + 1, y) == kWall || GetTile(x - 1, y) == kWall || GetTile(x, y + 1) == kWall ||
+          GetTile(x, y - 1) == kWall) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool Room::KeepOnlyBiggest(int minimum) {
   constexpr int kStartColumn = 16;
   int start = 14;
@@ -549,11 +577,19 @@ bool Room::KeepOnlyBiggest(int minimum) {
 }
 
 void Room::AddHole() {
+  // Most attempts hit the rock joined to the ring, hundreds of cells that filling and turning
+  // back would visit twice; counting to eight tells the same. Turning back also takes holes
+  // that touch the region, so a room where holes touch rock goes the long way.
+  const bool count_first = !AnyHoleBesideRock();
   for (int attempt = 0; attempt < kHoleAttempts; ++attempt) {
     const int x = UniformInt(rng, 2, 29);
     const int y = UniformInt(rng, 2, 25);
     if (At(x, y).tile != kWall) continue;
-    if (FloodFill(x, y, kWall, kHole) > kLargestHole) FloodFill(x, y, kHole, kWall);
+    if (count_first) {
+      if (!RegionLargerThan(x, y, kWall, kLargestHole)) FloodFill(x, y, kWall, kHole);
+    } else if (FloodFill(x, y, kWall, kHole) > kLargestHole) {
+      FloodFill(x, y, kHole, kWall);
+    }
   }
 }
 

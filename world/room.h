@@ -131,6 +131,8 @@ class Room {
   void SetPair(int x1, int y1, int x2, int y2, Tile t, int sprite);
   Cell* PlaceItem(Tile t);
   bool AnyGroundInDigBand() const;
+  bool RegionLargerThan(int x, int y, Tile from, int limit) const;
+  bool AnyHoleBesideRock() const;
   bool GrowOrdinary();
   bool GrowControl();
 };

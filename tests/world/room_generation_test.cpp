@@ -375,3 +375,39 @@ TEST(RoomGeneration, ManySeedsGrowTheRoomsTheyAlwaysGrew) {
   EXPECT_EQ(hash, 13181834260590969701ull);
   EXPECT_EQ(FingerprintText(diagnostics), 15828159918472568790ull);
 }
+
+namespace {
+
+// AddHole done the plain way: fill every rock region hit, and turn back the large ones.
+void FillAndTurnBack(Room& room) {
+  for (int attempt = 0; attempt < 49; ++attempt) {
+    const int x = UniformInt(room.rng, 2, 29);
+    const int y = UniformInt(room.rng, 2, 25);
+    if (room.GetTile(x, y) != Room::kWall) continue;
+    if (room.FloodFill(x, y, Room::kWall, Room::kHole) > 7) {
+      room.FloodFill(x, y, Room::kHole, Room::kWall);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(RoomGeneration, AddHoleMatchesFillingAndTurningBack) {
+  Room islands = test::FilledRoom(Room::kGround);
+  PaintIslands(islands, 2);
+  Room noise;
+  noise.FillRandom(0.45f);
+  Room noise_with_holes = noise;  // holes touching rock: turning back takes them too
+  for (int i = 0; i < 40; ++i) noise_with_holes.SetTile(i % 32, (7 * i) % 28, Room::kHole);
+  Room big_rock_beside_a_hole = test::FilledRoom(Room::kWall);
+  test::Paint(big_rock_beside_a_hole, 0, 0, {"o", "o"});
+  for (Room room : {islands, noise, noise_with_holes, big_rock_beside_a_hole}) {
+    Room plain = room;
+    for (int round = 0; round < 5; ++round) {
+      room.AddHole();
+      FillAndTurnBack(plain);
+      ASSERT_TRUE(test::SameCells(room, plain)) << round;
+      ASSERT_EQ(room.rng, plain.rng);
+    }
+  }
+}
