@@ -64,25 +64,25 @@ constexpr FixedRoom kControlRooms[4] = {
 };
 constexpr int kLanternRegion = 2;
 
+// Laid out as they stand in the cave, row by row.
+// clang-format off
 constexpr Region kRegions[4] = {
-    {9, 2, 2, {{X, N | S}, {S | E, N | W}}},
-    {8, 5, 3, {{S, N | S, X}, {N | S | E, N | E | W, S | W}, {N | S | E, W, N}}},
-    {7,
-     9,
-     4,
-     {{S | E, N | W, E, S | W},
-      {N | S | E, S | W, X, N | S},
-      {N, N | S, E, N | S | W},
-      {E, N | E | W, S | E | W, N | W}}},
-    {6,
-     14,
-     5,
-     {{S, S | E, S | E | W, N | S | W, S},
-      {N | E, N | W, N | S, N | E, N | S | W},
-      {S | E, E | W, N | W, S, N | S},
-      {N | S, X, S | E, N | S | W, N},
-      {N | E, S | E | W, N | W, N | E, W}}},
+    {9, 2, 2, {{X,     N | S},
+               {S | E, N | W}}},
+    {8, 5, 3, {{S,         N | S,     X},
+               {N | S | E, N | E | W, S | W},
+               {N | S | E, W,         N}}},
+    {7, 9, 4, {{S | E,     N | W,     E,         S | W},
+               {N | S | E, S | W,     X,         N | S},
+               {N,         N | S,     E,         N | S | W},
+               {E,         N | E | W, S | E | W, N | W}}},
+    {6, 14, 5, {{S,     S | E,     S | E | W, N | S | W, S},
+                {N | E, N | W,     N | S,     N | E,     N | S | W},
+                {S | E, E | W,     N | W,     S,         N | S},
+                {N | S, X,         S | E,     N | S | W, N},
+                {N | E, S | E | W, N | W,     N | E,     W}}},
 };
+// clang-format on
 
 void GrowRoom(Room& room, uint32_t seed, Kind kind, int doors) {
   switch (kind) {
@@ -165,7 +165,7 @@ void Cave::FixExits(int x, int y) {
   if (Inside(x, y)) FixExits(x, y, ClosedSides());
 }
 
-// The same steps as GetTile, but with each room's closed sides looked up instead of scanned.
+// The steps of FixAllExits for one slot, with the rooms' closed sides looked up, not scanned.
 void Cave::FixExits(int x, int y, const SlotValues& closed) {
   const auto mask = [&](int cx, int cy) -> int {
     return Grown(cx, cy) ? closed[cx + kColumns * cy] : kAllClosed;

@@ -387,3 +387,39 @@ TEST(CaveLayout, EverySolvedCaveLeadsToTheTome) {
     ExpectDoorsAgree(cave, false);
   }
 }
+
+TEST(CaveLayout, PlaceRegionGrowsEverySlotWithoutDoors) {
+  Cave cave;
+  std::mt19937 seeds = cave.rng;
+  test::StderrCapture quiet;
+  cave.PlaceRegion(Rect(2, 3, 3, 4));
+  for (const auto& [x, y] : {std::pair{2, 3}, {3, 3}, {2, 4}, {3, 4}}) {
+    Room expected;
+    expected.Generate(static_cast<uint32_t>(seeds()));
+    EXPECT_TRUE(test::SameRoom(At(cave, x, y), expected)) << x << ", " << y;
+    EXPECT_EQ(cave.GetTile(x, y), 15);
+  }
+  EXPECT_EQ(cave.rng, seeds);
+}
+
+TEST(CaveLayout, TheLanternGoesIntoAGrownRoomOfTheRegion) {
+  Cave cave;
+  cave.rooms[8 + 20 * 10].Generate(1);
+  const Room without = At(cave, 8, 10);
+  {
+    test::StderrCapture capture;
+    cave.AddLanternToRegion(Rect(7, 9, 10, 12));
+    EXPECT_EQ(capture.text(), "Added lantern to room 8, 10\n");
+  }
+  EXPECT_EQ(Count(At(cave, 8, 10), Room::kLantern), 1);
+  EXPECT_FALSE(test::SameRoom(At(cave, 8, 10), without));
+
+  // A region where no room can take it draws nothing and says nothing, rather than trying for
+  // ever.
+  const Cave before = cave;
+  test::StderrCapture capture;
+  cave.AddLanternToRegion(Rect(0, 0, 3, 3));
+  cave.AddLanternToRegion(Rect(10, 9, 7, 12));
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_TRUE(test::SameCave(cave, before));
+}
