@@ -3,17 +3,24 @@
 #include "tests/autopilot/sliding_puzzle.h"
 
 const std::vector<SolvedLayout::Region>& SolvedLayout::Regions() {
+  // clang-format off
   static const std::vector<Region> regions = {
-      {9, 2, 2, {"-", "NS", "SE", "NW"}},
-      {8, 5, 3, {"S", "NS", "-", "NSE", "NEW", "SW", "NSE", "W", "N"}},
-      {7,
-       9,
-       4,
-       {"SE", "NW", "E", "SW", "NSE", "SW", "-", "NS", "N", "NS", "E", "NSW", "E", "NEW", "SEW",
-        "NW"}},
-      {6, 14, 5, {"S", "SE", "SEW", "NSW", "S",  "NE",  "NW", "NS", "NE",  "NSW", "SE", "EW", "NW",
-                  "S", "NS", "NS",  "-",   "SE", "NSW", "N",  "NE", "SEW", "NW",  "NE", "W"}},
+      {9, 2, 2, 10, {"-",  "NS",
+                     "SE", "NW"}},
+      {8, 5, 3, 9, {"S",   "NS",  "-",
+                    "NSE", "NEW", "SW",
+                    "NSE", "W",   "N"}},
+      {7, 9, 4, 8, {"SE",  "NW",  "E",   "SW",
+                    "NSE", "SW",  "-",   "NS",
+                    "N",   "NS",  "E",   "NSW",
+                    "E",   "NEW", "SEW", "NW"}},
+      {6, 14, 5, 9, {"S",  "SE",  "SEW", "NSW", "S",
+                     "NE", "NW",  "NS",  "NE",  "NSW",
+                     "SE", "EW",  "NW",  "S",   "NS",
+                     "NS", "-",   "SE",  "NSW", "N",
+                     "NE", "SEW", "NW",  "NE",  "W"}},
   };
+  // clang-format on
   return regions;
 }
 

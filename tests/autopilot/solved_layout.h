@@ -11,6 +11,8 @@ class SolvedLayout {
     int left;
     int top;
     int side;
+    // The control room with the orb stands in this column of the row above.
+    int control_x;
     // Row by row; "N", "E", "S", "W" name the sides with doors, "-" the empty slot.
     std::vector<std::string> doors;
   };
