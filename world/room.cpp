@@ -56,9 +56,13 @@ Room::Tile Room::GetTile(int x, int y) const { return Inside(x, y) ? At(x, y).ti
 
 Room::Cell Room::GetCell(int x, int y) const { return Inside(x, y) ? At(x, y) : Cell{}; }
 
-void Room::SetTile(int x, int y, Tile t) { At(x, y).tile = t; }
+// Writes outside the grid would land in other memory; they are dropped instead.
+void Room::SetTile(int x, int y, Tile t) {
+  if (Inside(x, y)) At(x, y).tile = t;
+}
 
 void Room::SetTileSprite(int x, int y, Tile t, int sprite) {
+  if (!Inside(x, y)) return;
   At(x, y).tile = t;
   At(x, y).sprite = sprite;
 }

@@ -56,8 +56,7 @@ class Room {
 
   Room();
 
-  // Cells and queries. Reads outside the grid answer kVoid; SetTile and SetTileSprite expect a
-  // cell inside it.
+  // Cells and queries. Reads outside the grid answer kVoid; writes outside it do nothing.
   Tile GetTile(int x, int y) const;
   Cell GetCell(int x, int y) const;
   void SetTile(int x, int y, Tile t);

@@ -68,6 +68,13 @@ TEST(Room, SetTileKeepsFlagsAndSetTileSpriteWritesBoth) {
   EXPECT_EQ(room.GetCell(2, 2).tile, Room::kSeal);
   EXPECT_EQ(room.GetCell(2, 2).sprite, 8);
   EXPECT_TRUE(room.GetCell(2, 2).visible);
+
+  const Room before = room;
+  for (const auto& [x, y] : {std::pair{-1, 0}, {32, 0}, {0, 28}, {-33, 1}}) {
+    room.SetTile(x, y, Room::kWall);
+    room.SetTileSprite(x, y, Room::kWall, 9);
+  }
+  EXPECT_TRUE(test::SameCells(room, before));
 }
 
 TEST(Room, WalkableTakesTheCellUnderThePixel) {
