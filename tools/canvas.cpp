@@ -10,6 +10,8 @@ namespace {
 
 int Channel(uint32_t colour, int shift) { return (colour >> shift) & 255; }
 
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
 }  // namespace
 
 uint32_t Mix(uint32_t from, uint32_t to, double amount) {
@@ -25,6 +27,14 @@ uint32_t Mix(uint32_t from, uint32_t to, double amount) {
 
 uint32_t WithAlpha(uint32_t colour, int alpha) {
   return (colour & 0xffffff00u) | static_cast<uint32_t>(std::clamp(alpha, 0, 255));
+}
+
+uint32_t Dither(const std::vector<uint32_t>& ramp, double t, int x, int y) {
+  const double position = std::clamp(t, 0.0, 1.0) * (ramp.size() - 1);
+  const int step = std::min(static_cast<int>(position), static_cast<int>(ramp.size()) - 2);
+  const double fraction = position - step;
+  const double threshold = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
+  return fraction > threshold ? ramp[step + 1] : ramp[step];
 }
 
 Canvas::Canvas(int width, int height, uint32_t fill)

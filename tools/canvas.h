@@ -44,3 +44,6 @@ class Canvas {
 // Colour arithmetic on 0xRRGGBBAA values.
 uint32_t Mix(uint32_t from, uint32_t to, double amount);
 uint32_t WithAlpha(uint32_t colour, int alpha);
+// A colour from a ramp at t in [0, 1], ordered-dithered between neighbouring steps by the
+// pixel's position, so that gradients keep to the palette.
+uint32_t Dither(const std::vector<uint32_t>& ramp, double t, int x, int y);

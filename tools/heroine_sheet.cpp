@@ -57,7 +57,7 @@ HeroineSheet::Art HeroineSheet::body(int facing) const {
             "..kscCcHHcCcsk..", "..kkcCccccCckk..", "...kcCccccCck...", "...kCCCCCCCCk..."};
   // East; west is the same picture mirrored.
   return {"......kkkk......", ".....khhhhk.....", "....khhhhhhk....", "....khhhhhssk...",
-          "....khhhhsssk...", "....khhhhsksk...", "....kHhhhssssk..", "....kHHhSssk....",
+          "....khhhhsssk...", "....khhhhsksk...", "....kHhhhsssk...", "....kHHhSssk....",
           ".....kHcSSk.....", ".....kcccck.....", "....kccccCck....", "....kcwwwwck....",
           "....kccsCcck....", "....kcccCcck....", "....kcccCcck....", "....kCCCCCCk...."};
 }

@@ -84,7 +84,7 @@ Canvas InterfacePictures::orb() const {
         // The glass: dark and still in the middle, glowing towards the rim.
         const double swirl = noise.fractal(x, y, 16, 3);
         const double glow = std::pow(r / kGlass, 3.0) + (swirl - 0.5) * 0.25;
-        colour = glow < 0.22 ? kNight : (glow < 0.5 ? kTealDark : (glow < 0.8 ? kTeal : kCyan));
+        colour = Dither({kNight, kNight, kTealDark, kTeal, kCyan}, glow, x, y);
         // The highlight, a crescent at the north-west.
         const double hx = dx + 22;
         const double hy = dy + 22;

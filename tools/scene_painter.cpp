@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "tools/font_sheet.h"
 #include "tools/palette.h"
@@ -10,21 +11,12 @@ using namespace palette;
 
 namespace {
 
-constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 constexpr int kNorthFacing = 0;
 constexpr int kWestFacing = 3;
 
 }  // namespace
 
 ScenePainter::ScenePainter(const Canvas& heroine) : heroine_(heroine), noise_(29) {}
-
-uint32_t ScenePainter::Dither(const std::vector<uint32_t>& ramp, double t, int x, int y) {
-  const double position = std::clamp(t, 0.0, 1.0) * (ramp.size() - 1);
-  const int step = std::min(static_cast<int>(position), static_cast<int>(ramp.size()) - 2);
-  const double fraction = position - step;
-  const double threshold = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
-  return fraction > threshold ? ramp[step + 1] : ramp[step];
-}
 
 double ScenePainter::ridge(int x, double low, double high, int cell, uint32_t seed) const {
   const Noise line(seed);
@@ -93,34 +85,51 @@ void ScenePainter::paint_cave_mouth(Canvas& canvas, int cx, int top, int bottom,
 }
 
 void ScenePainter::paint_name(Canvas& canvas, int y) const {
-  const std::string name = "TESSMERE";
-  constexpr int kScale = 4;
-  const int width = static_cast<int>(name.size()) * FontSheet::kGlyphWidth * kScale;
-  const int x0 = (kWidth - width) / 2;
-  // Glyphs thickened by one pixel to the right, then outlined and shaded from the top.
-  auto solid = [&](int gx, int gy) {
-    const int i = gx / FontSheet::kGlyphWidth;
-    if (gx < 0 || gy < 0 || i >= static_cast<int>(name.size())) return false;
-    const int x = gx % FontSheet::kGlyphWidth;
-    return FontSheet::pixel(name[i], x, gy) || FontSheet::pixel(name[i], x - 1, gy);
+  // The game's name in its own bold capitals, 8 x 10 cells drawn at five times their size.
+  static const std::vector<std::string> kT = {"########", "########", "...##...", "...##...",
+                                              "...##...", "...##...", "...##...", "...##...",
+                                              "...##...", "...##..."};
+  static const std::vector<std::string> kE = {"########", "########", "##......", "##......",
+                                              "#######.", "#######.", "##......", "##......",
+                                              "########", "########"};
+  static const std::vector<std::string> kS = {".######.", "########", "##......", "##......",
+                                              "#######.", ".#######", "......##", "......##",
+                                              "########", ".######."};
+  static const std::vector<std::string> kM = {"##....##", "###..###", "########", "##.##.##",
+                                              "##.##.##", "##....##", "##....##", "##....##",
+                                              "##....##", "##....##"};
+  static const std::vector<std::string> kR = {"#######.", "########", "##....##", "##....##",
+                                              "########", "#######.", "##.###..", "##..###.",
+                                              "##...###", "##....##"};
+  const std::vector<const std::vector<std::string>*> letters = {&kT, &kE, &kS, &kS,
+                                                                &kM, &kE, &kR, &kE};
+  constexpr int kScale = 5;
+  constexpr int kCell = 8 * kScale;
+  constexpr int kGap = 8;
+  constexpr int kOutline = 3;
+  const int count = static_cast<int>(letters.size());
+  const int x0 = (kWidth - (count * kCell + (count - 1) * kGap)) / 2;
+  auto solid = [&](int px, int py) {
+    const int i = (px - x0) / (kCell + kGap);
+    const int lx = (px - x0) % (kCell + kGap);
+    if (px < x0 || py < y || i >= count || lx >= kCell || py >= y + 10 * kScale) return false;
+    return (*letters[i])[(py - y) / kScale][lx / kScale] == '#';
   };
-  const int columns = static_cast<int>(name.size()) * FontSheet::kGlyphWidth;
-  for (int gy = -1; gy <= FontSheet::kGlyphHeight; ++gy)
-    for (int gx = -1; gx <= columns; ++gx) {
+  for (int py = y - kOutline; py < y + 10 * kScale + kOutline + 4; ++py)
+    for (int px = x0 - kOutline; px < kWidth - x0 + kOutline; ++px) {
+      if (solid(px, py)) {
+        const double t = (py - y) / (10.0 * kScale);
+        canvas.set(px, py, Dither({kFlame, kGold, kAmber, kRust}, t, px, py));
+        if (!solid(px, py - 1)) canvas.set(px, py, kWhite);
+        continue;
+      }
       bool near = false;
-      for (int oy = -1; oy <= 1; ++oy)
-        for (int ox = -1; ox <= 1; ++ox) near = near || solid(gx + ox, gy + oy);
-      const int px = x0 + gx * kScale;
-      const int py = y + gy * kScale;
-      if (solid(gx, gy)) {
-        for (int sy = 0; sy < kScale; ++sy) {
-          const double t = (gy * kScale + sy - 16.0) / 40.0;
-          for (int sx = 0; sx < kScale; ++sx)
-            canvas.set(px + sx, py + sy,
-                       Dither({kFlame, kGold, kAmber, kRust}, t, px + sx, py + sy));
-        }
-      } else if (near) {
-        canvas.fill_rect(px, py, kScale, kScale, kInk);
+      for (int oy = -kOutline; oy <= kOutline && !near; ++oy)
+        for (int ox = -kOutline; ox <= kOutline && !near; ++ox) near = solid(px + ox, py + oy);
+      if (near) {
+        canvas.set(px, py, kInk);
+      } else if (solid(px - 2, py - 4 - kOutline) || solid(px, py - 4 - kOutline)) {
+        canvas.blend(px, py, kInk, 0.6);  // a drop shadow below the outline
       }
     }
 }
@@ -151,7 +160,7 @@ Canvas ScenePainter::title() const {
     for (int x = 0; x < kWidth; ++x)
       canvas.set(x, y, Dither({kNight, kNight, kDusk, kTwilight, kHaze}, y / 320.0, x, y));
   paint_stars(canvas, 300, 0.02);
-  paint_moon(canvas, 424, 68);
+  paint_moon(canvas, 468, 150);
   for (int x = 0; x < kWidth; ++x) {
     // Far mountains with a moonlit crest, then the nearer hills.
     const int far = static_cast<int>(ridge(x, 220, 290, 64, 3));
@@ -159,14 +168,15 @@ Canvas ScenePainter::title() const {
       canvas.set(x, y, y == far ? kHaze : Dither({kTwilight, kDusk}, (y - far) / 40.0, x, y));
     const int hills = static_cast<int>(ridge(x, 300, 336, 32, 4));
     for (int y = hills; y < kHeight; ++y) canvas.set(x, y, y == hills ? kRockMid : kRockShadow);
-    // The rock that holds the cave, highest over the mouth.
-    const double across = (x - 256) / 190.0;
-    const int crag = static_cast<int>(258 + across * across * 90 + ridge(x, -8, 8, 8, 5));
-    for (int y = std::max(crag, 0); y < kHeight; ++y) {
+    // The rock that holds the cave, highest over the mouth and fading into the hills.
+    const double across = (x - 256) / 200.0;
+    const int crag = static_cast<int>(256 + across * across * 110 + ridge(x, -8, 8, 8, 5));
+    const int top = std::min(crag, hills);
+    for (int y = std::max(top, 0); y < kHeight; ++y) {
       const double tex = noise_.fractal(x, y, 16, 3);
-      uint32_t colour = Dither({kRockShadow, kRockDark, kRockMid}, tex * 1.1 - 0.15, x, y);
-      if (y < crag + 2) colour = kRockLight;
-      if (across * across > 1.0) break;
+      uint32_t colour = Dither({kRockShadow, kRockDark, kRockMid},
+                               tex * 1.1 - 0.1 - std::abs(across) * 0.7, x, y);
+      if (crag < hills && y < crag + 2) colour = std::abs(across) < 0.75 ? kRockLight : kRockMid;
       canvas.set(x, y, colour);
     }
   }

@@ -21,8 +21,6 @@ class ScenePainter {
   Canvas ending() const;
 
  private:
-  // A colour from a ramp at t in [0, 1], ordered-dithered between neighbouring steps.
-  static uint32_t Dither(const std::vector<uint32_t>& ramp, double t, int x, int y);
   // A ridge line's height at x: smooth noise between low and high.
   double ridge(int x, double low, double high, int cell, uint32_t seed) const;
 

@@ -105,10 +105,10 @@ void TileSheet::paint_rock(Canvas& sheet, int n, int mask) const {
         if (d.south >= kFace - 1) colour = kRockMid;
       } else {
         const double tex = noise_.fractal(x + 32, y, 4, 2, kTile);
-        colour = tex < 0.3 ? kRockDark : (tex > 0.72 ? kRockLight : kRockMid);
+        colour = tex < 0.24 ? kRockDark : (tex > 0.78 ? kRockLight : kRockMid);
         // Pocks: a shaded pixel under a lit one.
-        if (noise_.hash(x + 700, y) > 0.95) colour = kRockDark;
-        if (noise_.hash(x + 700, (y + 1) % kTile) > 0.95) colour = kRockLight;
+        if (noise_.hash(x + 700, y) > 0.975) colour = kRockDark;
+        if (noise_.hash(x + 700, (y + 1) % kTile) > 0.975) colour = kRockLight;
         const bool lit_edge = d.all < 2.2 && (d.north < 2.2 || d.west < 2.2);
         const bool dark_edge = d.all < 2.2 && d.east < 2.2;
         if (lit_edge) colour = kRockHigh;
