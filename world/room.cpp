@@ -1,5 +1,6 @@
 #include "world/room.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -481,6 +482,9 @@ int Room::WallsNear(int x, int y, int r) const {
 }
 
 void Room::FillBorders(int w, int h) {
+  // Wider borders than the room simply fill it.
+  w = std::min(w, kColumns);
+  h = std::min(h, kRows);
   for (int y = 0; y < kRows; ++y) {
     for (int x = 0; x < w; ++x) {
       At(x, y).tile = kWall;

@@ -120,6 +120,10 @@ TEST(RoomGeneration, FillBordersFramesTheRoom) {
   EXPECT_EQ(test::CountTile(untouched, Room::kGround), 896);
   untouched.FillBorders(32, 28);
   EXPECT_EQ(test::CountTile(untouched, Room::kWall), 896);
+  Room beyond = test::FilledRoom(Room::kGround);
+  beyond.FillBorders(40, 3);
+  beyond.FillBorders(3, 1000);
+  EXPECT_EQ(test::CountTile(beyond, Room::kWall), 896);
 }
 
 TEST(RoomGeneration, FloodFillFollowsSharedEdgesOnly) {
