@@ -89,27 +89,34 @@ void MusicTracks::Play(Synth& synth, Synth::Voice voice, const std::string& melo
   }
 }
 
-std::vector<float> MusicTracks::title() const {
-  const double beat = 0.75;  // 80 beats a minute, four to a bar
-  const double bar = 4 * beat;
-  const std::vector<std::string> bars = {"Dm", "Dm", "C",  "C",  "Bb", "Bb", "C",  "A",  //
-                                         "Dm", "Dm", "C",  "C",  "Bb", "F",  "Gm", "A",  //
-                                         "F",  "C",  "Dm", "Bb", "F",  "C",  "Bb", "A"};
-  Synth synth(kRate, bars.size() * bar);
-  Accompany(synth, bars, bar, 0.08, 0.3);
-  Arpeggiate(synth, bars, bar, {0, 1, 2, 3, 4, 3, 2, 1}, 0.2);
-  // Bells over the opening bars, the melody over the rest.
-  Play(synth, Synth::Voice::kBell, "A5/4 r/4 G5/4 r/4 F5/4 r/4 E5/4 C#5/4", 0.0, beat, 0.12);
-  Play(synth, Synth::Voice::kFlute,
-       "A4/1.5 D5/0.5 E5/1 F5/1  E5/1.5 D5/0.5 A4/2  G4/1 C5/1 E5/1.5 D5/0.5  C5/1.5 E5/0.5 G4/2 "
-       "F4/1 Bb4/1 D5/1.5 C5/0.5  A4/1.5 C5/0.5 F5/2  G5/1 F5/0.5 E5/0.5 D5/1 Bb4/1  "
-       "E5/1 C#5/1 A4/2 "
-       "C5/1 F5/1 A5/1.5 G5/0.5  G5/1.5 E5/0.5 C5/2  D5/1 F5/1 A5/1 G5/0.5 F5/0.5  F5/2 D5/1 Bb4/1 "
-       "A4/1 C5/0.5 F5/0.5 A5/1.5 G5/0.5  E5/1.5 D5/0.5 C5/1 E5/1  D5/1.5 C5/0.5 Bb4/1 A4/1  "
-       "A4/2 C#5/1 E5/1",
-       8 * bar, beat, 0.26);
+std::vector<float> MusicTracks::Render(const Air& air) {
+  const double bar = 4 * air.beat;
+  Synth synth(kRate, air.bars.size() * bar);
+  Accompany(synth, air.bars, bar, 0.08, 0.3);
+  Arpeggiate(synth, air.bars, bar, air.pattern, 0.16);
+  // Bells over the opening eight bars, the melody over the rest.
+  Play(synth, Synth::Voice::kBell, air.bells, 0.0, air.beat, 0.11);
+  Play(synth, Synth::Voice::kFlute, air.melody, 8 * bar, air.beat, 0.32);
   synth.reverb(0.6);
   return synth.finish(0.7);
+}
+
+std::vector<float> MusicTracks::title() const {
+  Air air;
+  air.beat = 0.75;                                            // 80 beats a minute
+  air.bars = {"Dm", "Dm", "C",  "C",  "Bb", "Bb", "C",  "A",  //
+              "Dm", "Dm", "C",  "C",  "Bb", "F",  "Gm", "A",  //
+              "F",  "C",  "Dm", "Bb", "F",  "C",  "Bb", "A"};
+  air.pattern = {0, 1, 2, 3, 4, 3, 2, 1};
+  air.bells = "A5/4 r/4 G5/4 r/4 F5/4 r/4 E5/4 C#5/4";
+  air.melody =
+      "A4/1.5 D5/0.5 E5/1 F5/1  E5/1.5 D5/0.5 A4/2  G4/1 C5/1 E5/1.5 D5/0.5  C5/1.5 E5/0.5 G4/2 "
+      "F4/1 Bb4/1 D5/1.5 C5/0.5  A4/1.5 C5/0.5 F5/2  G5/1 F5/0.5 E5/0.5 D5/1 Bb4/1  "
+      "E5/1 C#5/1 A4/2 "
+      "C5/1 F5/1 A5/1.5 G5/0.5  G5/1.5 E5/0.5 C5/2  D5/1 F5/1 A5/1 G5/0.5 F5/0.5  F5/2 D5/1 Bb4/1 "
+      "A4/1 C5/0.5 F5/0.5 A5/1.5 G5/0.5  E5/1.5 D5/0.5 C5/1 E5/1  D5/1.5 C5/0.5 Bb4/1 A4/1  "
+      "A4/2 C#5/1 E5/1";
+  return Render(air);
 }
 
 std::vector<float> MusicTracks::ambient() const {
@@ -139,20 +146,16 @@ std::vector<float> MusicTracks::ambient() const {
 }
 
 std::vector<float> MusicTracks::cave() const {
-  const double beat = 60.0 / 72.0;  // 72 beats a minute
-  const double bar = 4 * beat;
-  const std::vector<std::string> bars = {"F",  "C",  "Dm", "Bb", "F",  "C",  "Bb", "C",  //
-                                         "Dm", "Am", "Bb", "F",  "Gm", "Bb", "C",  "C",  //
-                                         "F",  "Bb", "C",  "F"};
-  Synth synth(kRate, bars.size() * bar);
-  Accompany(synth, bars, bar, 0.08, 0.28);
-  Arpeggiate(synth, bars, bar, {0, 2, 3, 4, 5, 4, 3, 2}, 0.18);
-  Play(synth, Synth::Voice::kBell, "A5/4 G5/4 F5/4 D5/4 C5/4 E5/4 F5/4 G5/4", 0.0, beat, 0.1);
-  Play(synth, Synth::Voice::kFlute,
-       "A4/1 D5/1 F5/1.5 E5/0.5  E5/2 C5/1 A4/1  D5/1 F5/1 Bb5/1.5 A5/0.5  A5/2 F5/2 "
-       "G5/1 F5/0.5 D5/0.5 Bb4/1 D5/1  F5/1.5 D5/0.5 Bb4/2  C5/1 E5/1 G5/1.5 F5/0.5  E5/2 G4/2 "
-       "A4/1 C5/1 F5/1 A5/1  G5/1.5 F5/0.5 D5/2  E5/1 G5/1 C6/1 Bb5/1  A5/3 r/1",
-       8 * bar, beat, 0.26);
-  synth.reverb(0.6);
-  return synth.finish(0.7);
+  Air air;
+  air.beat = 60.0 / 72.0;                                     // 72 beats a minute
+  air.bars = {"F",  "C",  "Dm", "Bb", "F",  "C",  "Bb", "C",  //
+              "Dm", "Am", "Bb", "F",  "Gm", "Bb", "C",  "C",  //
+              "F",  "Bb", "C",  "F"};
+  air.pattern = {0, 2, 3, 4, 5, 4, 3, 2};
+  air.bells = "A5/4 G5/4 F5/4 D5/4 C5/4 E5/4 F5/4 G5/4";
+  air.melody =
+      "A4/1 D5/1 F5/1.5 E5/0.5  E5/2 C5/1 A4/1  D5/1 F5/1 Bb5/1.5 A5/0.5  A5/2 F5/2 "
+      "G5/1 F5/0.5 D5/0.5 Bb4/1 D5/1  F5/1.5 D5/0.5 Bb4/2  C5/1 E5/1 G5/1.5 F5/0.5  E5/2 G4/2 "
+      "A4/1 C5/1 F5/1 A5/1  G5/1.5 F5/0.5 D5/2  E5/1 G5/1 C6/1 Bb5/1  A5/3 r/1";
+  return Render(air);
 }

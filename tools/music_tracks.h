@@ -17,6 +17,16 @@ class MusicTracks {
   std::vector<float> cave() const;
 
  private:
+  // An air: chords under a harp, bells over the first eight bars and a melody after them.
+  struct Air {
+    double beat = 0.75;  // seconds; four beats to a bar
+    std::vector<std::string> bars;
+    std::vector<int> pattern;  // the harp's path through each chord, eight steps
+    std::string bells;
+    std::string melody;
+  };
+  static std::vector<float> Render(const Air& air);
+
   // A chord name ("Dm", "Bb", "F#") as its root between G2 and F#3 and whether it is minor.
   struct Chord {
     int root;

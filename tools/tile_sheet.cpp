@@ -58,7 +58,7 @@ uint32_t TileSheet::ground(int x, int y) const {
   const int px = ((x % kTile) + kTile) % kTile;
   const int py = ((y % kTile) + kTile) % kTile;
   const double soft = noise_.fractal(px, py, 4, 2, kTile);
-  uint32_t colour = soft < 0.3 ? kGroundDark : (soft > 0.74 ? kGroundLight : kGround);
+  uint32_t colour = soft < 0.2 ? kGroundDark : (soft > 0.82 ? kGroundLight : kGround);
   const double grit = noise_.hash(px + 101, py + 7);
   if (grit > 0.97) colour = kGroundLight;
   if (grit < 0.025) colour = kGroundDark;
@@ -203,15 +203,20 @@ void TileSheet::paint_water(Canvas& sheet, int n, int mask) const {
     }
 }
 
+void TileSheet::paint_glow(Canvas& sheet, int n, double cy, uint32_t colour,
+                           double strength) const {
+  for (int y = 0; y < kTile; ++y)
+    for (int x = 0; x < kTile; ++x) {
+      const double r = std::hypot(x + 0.5 - 8, y + 0.5 - cy);
+      if (r < 8) sheet.blend(TileX(n) + x, TileY(n) + y, colour, strength * (1 - r / 8));
+    }
+}
+
 void TileSheet::paint_orb(Canvas& sheet, int n) const {
   const int ox = TileX(n);
   const int oy = TileY(n);
   paint_ground(sheet, n);
-  for (int y = 0; y < kTile; ++y)
-    for (int x = 0; x < kTile; ++x) {
-      const double r = std::hypot(x + 0.5 - 8, y + 0.5 - 7);
-      if (r < 8) sheet.blend(ox + x, oy + y, kTeal, 0.35 * (1 - r / 8));
-    }
+  paint_glow(sheet, n, 7.0, kTeal, 0.35);
   const Canvas::Legend legend = {{'k', kInk},       {'t', kTealDark}, {'T', kTeal},
                                  {'c', kCyan},      {'w', kWhite},    {'r', kRockMid},
                                  {'R', kRockLight}, {'d', kRockDark}};
@@ -227,11 +232,7 @@ void TileSheet::paint_lantern(Canvas& sheet, int n) const {
   const int ox = TileX(n);
   const int oy = TileY(n);
   paint_ground(sheet, n);
-  for (int y = 0; y < kTile; ++y)
-    for (int x = 0; x < kTile; ++x) {
-      const double r = std::hypot(x + 0.5 - 8, y + 0.5 - 8.5);
-      if (r < 8) sheet.blend(ox + x, oy + y, kAmber, 0.3 * (1 - r / 8));
-    }
+  paint_glow(sheet, n, 8.5, kAmber, 0.3);
   const Canvas::Legend legend = {{'k', kInk},  {'r', kRust},  {'a', kAmber},
                                  {'g', kGold}, {'f', kFlame}, {'w', kWhite}};
   sheet.paint_art(ox, oy,

@@ -34,6 +34,8 @@ class TileSheet {
   void paint_stones(Canvas& sheet, int n) const;
   void paint_hole(Canvas& sheet, int n, int mask) const;
   void paint_water(Canvas& sheet, int n, int mask) const;
+  // A soft light on the floor around an item, centred at (8, cy) of the tile.
+  void paint_glow(Canvas& sheet, int n, double cy, uint32_t colour, double strength) const;
   void paint_orb(Canvas& sheet, int n) const;
   void paint_lantern(Canvas& sheet, int n) const;
   void paint_tome(Canvas& sheet, int n) const;
