@@ -2,6 +2,7 @@
 
 #include "engine/graphics.h"
 #include "engine/input.h"
+#include "screens/room_screen.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void TitleScreen::draw(Graphics& graphics) const {
   }
 }
 
-Screen* TitleScreen::next_screen() const { return nullptr; }
+Screen* TitleScreen::next_screen() const { return new RoomScreen(); }
 
 std::string TitleScreen::get_music_track() const { return "title.ogg"; }
 

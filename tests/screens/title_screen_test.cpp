@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/room_screen.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/game_text.h"
 
@@ -213,6 +214,14 @@ TEST_F(TitleScreenTest, BandOpensEmptyAndHidesThePrompt) {
   Draw(title);
   EXPECT_EQ(pixel(81, 145), test::kGlyph);
   EXPECT_EQ(pixel(89, 145), band);
+}
+
+TEST_F(TitleScreenTest, NextScreenIsANewGame) {
+  test::StderrCapture generation_lines;
+  Screen* next = title.next_screen();
+  generation_lines.text();
+  EXPECT_NE(dynamic_cast<RoomScreen*>(next), nullptr);
+  delete next;
 }
 
 }  // namespace
