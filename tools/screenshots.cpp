@@ -147,7 +147,7 @@ void ShootPlay(Graphics& graphics, const std::string& folder) {
   Explore(play, 16, 0);
   Shoot(graphics, play, folder + "/4-deep-room.png");
 
-  // The control room of the largest puzzle, with its region open.
+  // The control room of the largest puzzle, with its region open and Nessa at the orb.
   for (int y = kSlots - 1; y >= 0; --y)
     for (int x = 0; x < kSlots; ++x) {
       Room& room = play.cave.rooms[x + kSlots * y];
@@ -158,7 +158,12 @@ void ShootPlay(Graphics& graphics, const std::string& folder) {
       y = -1;
       break;
     }
-  PlaceNear(play, 16, 16);
+  const Room& control = play.cave.rooms[play.room_x + kSlots * play.room_y];
+  for (int y = 0; y < 28; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (control.GetTile(x, y) == Room::kOrb) PlaceNear(play, x - 2, y);
+  play.player.Move(kEast);
+  play.player.Stop();
   play.region = play.cave.FindRegion(play.room_x, play.room_y + 1);
   play.entrance = play.cave.FindEntrance(play.region);
   play.exit = play.cave.FindExit(play.region);

@@ -66,7 +66,8 @@ std::vector<float> SoundEffects::grind() const {
   double rumble2 = 0.0;
   double scrape_low = 0.0;
   double scrape_high = 0.0;
-  const double a_rumble = LowPass(90.0, kRate);
+  double scrape = 0.0;
+  const double a_rumble = LowPass(140.0, kRate);
   const double a_low = LowPass(350.0, kRate);
   const double a_high = LowPass(1600.0, kRate);
   for (int i = 0; i < static_cast<int>(out.size()); ++i) {
@@ -76,11 +77,11 @@ std::vector<float> SoundEffects::grind() const {
     rumble2 += a_rumble * (rumble - rumble2);
     scrape_low += a_low * (w - scrape_low);
     scrape_high += a_high * (w - scrape_high);
-    const double scrape = scrape_high - scrape_low;
+    scrape += a_high * ((scrape_high - scrape_low) - scrape);
     // Catches and slips, about eighteen a second.
     const double grain = 0.55 + 0.45 * noise_.smooth(t * 18.0 * 64.0, 3.5, 64);
     const double drag = std::min(1.0, t / 0.08) * std::clamp((0.95 - t) / 0.2, 0.0, 1.0);
-    double value = drag * (6.0 * rumble2 * grain + 0.9 * scrape * grain * grain);
+    double value = drag * (4.0 * rumble2 * grain + 2.5 * scrape * grain * grain);
     value += drag * 0.25 * std::sin(2 * kPi * 46.0 * t) * grain;
     if (t > 0.9) {
       const double s = t - 0.9;
