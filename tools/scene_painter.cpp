@@ -63,6 +63,20 @@ void ScenePainter::paint_house(Canvas& canvas, int x, int ground, int w, int h, 
   }
 }
 
+void ScenePainter::paint_pine(Canvas& canvas, int x, int ground, int height,
+                              uint32_t colour) const {
+  // Layered boughs, each a little narrower than the one below.
+  const int layers = 4;
+  for (int row = 0; row < height; ++row) {
+    const double within = std::fmod(row * layers / double(height), 1.0);
+    const double width =
+        (1.0 + row * 0.9 / height * layers / 2.0) * (0.45 + 0.55 * within) * height / 7.0;
+    const int half = static_cast<int>(width);
+    canvas.fill_rect(x - half, ground - height + row, 2 * half + 1, 1, colour);
+  }
+  canvas.fill_rect(x - 1, ground - 2, 3, 3, colour);
+}
+
 void ScenePainter::paint_cave_mouth(Canvas& canvas, int cx, int top, int bottom,
                                     int half_width) const {
   const double height = bottom - top;
@@ -184,6 +198,8 @@ Canvas ScenePainter::title() const {
   const int houses[][4] = {
       {18, 346, 26, 16}, {52, 340, 22, 14}, {84, 350, 30, 18}, {124, 344, 20, 12}};
   for (const auto& h : houses) paint_house(canvas, h[0], h[1], h[2], h[3], true);
+  const int pines[][2] = {{152, 352}, {168, 356}, {476, 330}, {494, 336}, {8, 358}};
+  for (const auto& p : pines) paint_pine(canvas, p[0], p[1], 28 + p[0] % 9, kInk);
   // The path up to the mouth: dark earth, widening towards the viewer.
   for (int y = 370; y < kHeight; ++y) {
     const int half = 40 + (y - 370) * 3 / 4;
@@ -229,6 +245,12 @@ Canvas ScenePainter::ending() const {
   const int houses[][4] = {
       {20, 414, 26, 16}, {56, 410, 22, 14}, {92, 418, 30, 18}, {136, 414, 20, 12}};
   for (const auto& h : houses) paint_house(canvas, h[0], h[1], h[2], h[3], true);
-  paint_heroine(canvas, kWestFacing, 1, 196, 452);
+  const int pines[][2] = {{170, 424}, {186, 428}, {6, 420}};
+  for (const auto& p : pines) paint_pine(canvas, p[0], p[1], 30 + p[0] % 7, kRockShadow);
+  paint_heroine(canvas, kWestFacing, 1, 206, 452);
+  // The tome, carried home under her arm.
+  canvas.fill_rect(195, 437, 9, 7, kInk);
+  canvas.fill_rect(196, 438, 7, 4, kCrimson);
+  canvas.fill_rect(196, 442, 7, 1, kBone);
   return canvas;
 }

@@ -27,6 +27,7 @@ class ScenePainter {
   void paint_stars(Canvas& canvas, int bottom, double density) const;
   void paint_moon(Canvas& canvas, int cx, int cy) const;
   void paint_house(Canvas& canvas, int x, int ground, int w, int h, bool lit) const;
+  void paint_pine(Canvas& canvas, int x, int ground, int height, uint32_t colour) const;
   void paint_cave_mouth(Canvas& canvas, int cx, int top, int bottom, int half_width) const;
   void paint_name(Canvas& canvas, int y) const;
   // The heroine at twice her size, cell (facing, frame) of her sheet, feet at (x, y).
