@@ -141,6 +141,11 @@ std::vector<float> MusicTracks::ambient() const {
       synth.note(Synth::Voice::kBell, i * bar + slot * 1.0, 1.5, pitch,
                  0.05 + 0.05 * dice.hash(static_cast<int>(i), slot + 20));
     }
+  // A slow, soft tune over the second half.
+  Play(synth, Synth::Voice::kFlute,
+       "F5/2 E5/1 D5/1  A4/4  C5/2 F5/1 E5/1  C5/4  E5/2 D5/1 C5/1  A4/3 B4/1  G4/2 B4/1 E5/1  "
+       "B4/4",
+       8 * bar, 1.0, 0.13);
   synth.reverb(0.8);
   return synth.finish(0.3);
 }

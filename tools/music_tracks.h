@@ -1,6 +1,6 @@
 // Composes and renders the three looping tracks: "title.ogg" (a harp and flute air in D minor),
-// "ambient.ogg" (quiet, slow pads and bells to walk the cave by) and "cave.ogg" (the ending's
-// warmer air in F major). Each loop lasts more than a minute.
+// "ambient.ogg" (quiet, slow pads, bells and a soft tune to walk the cave by) and "cave.ogg" (the
+// ending's warmer air in F major). Each loop lasts more than a minute.
 #pragma once
 
 #include <string>
