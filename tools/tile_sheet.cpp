@@ -68,6 +68,35 @@ uint32_t TileSheet::ground(int x, int y) const {
   return colour;
 }
 
+uint32_t TileSheet::rock(int x, int y) const {
+  // Irregular slabs around a few points of the tile, wrapped at its edges so the pattern runs
+  // on into the next tile; each slab is lit at its north-west and split from the next by a crack.
+  constexpr int kSlabs = 3;
+  double nearest = 1e9;
+  double second = 1e9;
+  double along = 0.0;
+  for (int i = 0; i < kSlabs; ++i) {
+    const double sx = noise_.hash(i, 900) * kTile;
+    const double sy = noise_.hash(i, 901) * kTile;
+    for (int wx = -1; wx <= 1; ++wx)
+      for (int wy = -1; wy <= 1; ++wy) {
+        const double dx = x + 0.5 - (sx + wx * kTile);
+        const double dy = y + 0.5 - (sy + wy * kTile);
+        const double distance = std::hypot(dx, dy);
+        if (distance < nearest) {
+          second = nearest;
+          nearest = distance;
+          along = (dx + dy) / (distance + 0.001);
+        } else if (distance < second) {
+          second = distance;
+        }
+      }
+  }
+  if (second - nearest < 0.9) return kRockDark;
+  if (second - nearest < 1.9 && along < 0) return kRockLight;
+  return noise_.hash(x + 700, y) > 0.97 ? kRockDark : kRockMid;
+}
+
 TileSheet::Depth TileSheet::depth(int mask, int x, int y, double inset, double radius,
                                   double south_inset) const {
   const double px = x + 0.5;
@@ -104,11 +133,7 @@ void TileSheet::paint_rock(Canvas& sheet, int n, int mask) const {
         colour = d.south < 2 ? kRockShadow : (streak > 0.6 ? kRockShadow : kRockDark);
         if (d.south >= kFace - 1) colour = kRockMid;
       } else {
-        const double tex = noise_.fractal(x + 32, y, 4, 2, kTile);
-        colour = tex < 0.24 ? kRockDark : (tex > 0.78 ? kRockLight : kRockMid);
-        // Pocks: a shaded pixel under a lit one.
-        if (noise_.hash(x + 700, y) > 0.975) colour = kRockDark;
-        if (noise_.hash(x + 700, (y + 1) % kTile) > 0.975) colour = kRockLight;
+        colour = rock(x, y);
         const bool lit_edge = d.all < 2.2 && (d.north < 2.2 || d.west < 2.2);
         const bool dark_edge = d.all < 2.2 && d.east < 2.2;
         if (lit_edge) colour = kRockHigh;

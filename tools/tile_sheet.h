@@ -16,6 +16,8 @@ class TileSheet {
 
   // The floor's colour at a pixel of any tile; it repeats every tile so that all floor meets.
   uint32_t ground(int x, int y) const;
+  // The top of the rock at a pixel of any tile, repeating every tile like the floor.
+  uint32_t rock(int x, int y) const;
 
  private:
   // How far inside a shape with insets on the sides the mask leaves open a pixel lies;
