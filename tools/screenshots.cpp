@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/graphics.h"
+#include "engine/screen.h"
 #include "screens/ending_screen.h"
 #include "screens/room_screen.h"
 #include "screens/title_screen.h"
@@ -32,8 +33,7 @@ void Save(Graphics& graphics, const std::string& path) {
   std::printf("%s %s\n", saved ? "wrote" : "could not write", path.c_str());
 }
 
-template <typename Drawable>
-void Shoot(Graphics& graphics, const Drawable& screen, const std::string& path) {
+void Shoot(Graphics& graphics, const Screen& screen, const std::string& path) {
   graphics.clear();
   screen.draw(graphics);
   Save(graphics, path);
@@ -114,6 +114,19 @@ bool HasTile(const Room& room, Room::Tile tile) {
   return false;
 }
 
+// Makes the first grown room found from row `deepest` upwards, with or without an orb as
+// asked, the current room.
+void GoToRoom(RoomScreen& play, int deepest, bool with_orb) {
+  for (int y = deepest; y >= 0; --y)
+    for (int x = 0; x < kSlots; ++x) {
+      const Room& room = play.cave.rooms[x + kSlots * y];
+      if (room.blank || HasTile(room, Room::kOrb) != with_orb) continue;
+      play.room_x = x;
+      play.room_y = y;
+      return;
+    }
+}
+
 void ShootTitle(Graphics& graphics, const std::string& folder) {
   TitleScreen title;
   Shoot(graphics, title, folder + "/1-title.png");
@@ -134,31 +147,15 @@ void ShootPlay(Graphics& graphics, const std::string& folder) {
   play.dialog.SetMessage("");
 
   // A deep room that is not a control room, where her light has shrunk to a few cells.
-  for (int y = 15; y >= 0; --y)
-    for (int x = 0; x < kSlots; ++x) {
-      const Room& room = play.cave.rooms[x + kSlots * y];
-      if (room.blank || HasTile(room, Room::kOrb)) continue;
-      play.room_x = x;
-      play.room_y = y;
-      y = -1;
-      break;
-    }
+  GoToRoom(play, 15, false);
   PlaceNear(play, 18, 16);
   Explore(play, 16, 0);
   Shoot(graphics, play, folder + "/4-deep-room.png");
 
   // The control room of the largest puzzle, with its region open and Nessa at the orb.
-  for (int y = kSlots - 1; y >= 0; --y)
-    for (int x = 0; x < kSlots; ++x) {
-      Room& room = play.cave.rooms[x + kSlots * y];
-      if (room.blank || !HasTile(room, Room::kOrb)) continue;
-      play.room_x = x;
-      play.room_y = y;
-      room.Reveal();
-      y = -1;
-      break;
-    }
-  const Room& control = play.cave.rooms[play.room_x + kSlots * play.room_y];
+  GoToRoom(play, kSlots - 1, true);
+  Room& control = play.cave.rooms[play.room_x + kSlots * play.room_y];
+  control.Reveal();
   for (int y = 0; y < 28; ++y)
     for (int x = 0; x < 32; ++x)
       if (control.GetTile(x, y) == Room::kOrb) PlaceNear(play, x - 2, y);
