@@ -40,8 +40,10 @@ void HeroineSheet::paint_cell(Canvas& sheet, int facing, int frame) const {
       if (dx * dx + dy * dy < 1.0) sheet.set(ox + x, oy + y, WithAlpha(kInk, 110));
     }
   const bool mirrored = facing == kWest;
-  sheet.paint_art(ox, oy + kBodyTop, body(facing), Colours(), mirrored);
+  // On the striding frames her body dips a pixel, over the tops of her legs.
+  const int dip = (frame == 1 || frame == 3) ? 1 : 0;
   sheet.paint_art(ox, oy + kLegsTop, legs(facing, frame), Colours(), mirrored);
+  sheet.paint_art(ox, oy + kBodyTop + dip, body(facing), Colours(), mirrored);
 }
 
 HeroineSheet::Art HeroineSheet::body(int facing) const {
