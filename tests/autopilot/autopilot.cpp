@@ -6,6 +6,7 @@
 #include "screens/ending_screen.h"
 #include "screens/room_screen.h"
 #include "screens/title_screen.h"
+#include "tests/autopilot/random_input.h"
 
 namespace {
 
@@ -215,11 +216,20 @@ bool Autopilot::GoToRoom(Cell slot) {
 }
 
 bool Autopilot::SolveRegion(const SolvedLayout::Region& region) {
+  return OpenPuzzle(region) && SlidePuzzleHome(region);
+}
+
+bool Autopilot::OpenPuzzle(const SolvedLayout::Region& region) {
   if (!GoToRoom({region.control_x, region.top - 1}) || !ActOn(Room::kOrb)) return false;
-  RoomScreen& play = *Play();
+  const RoomScreen& play = *Play();
   if (play.region.top != region.top || play.region.left != region.left) {
     return Fail("the orb opened no puzzle over region at row " + std::to_string(region.top));
   }
+  return true;
+}
+
+bool Autopilot::SlidePuzzleHome(const SolvedLayout::Region& region) {
+  RoomScreen& play = *Play();
   auto slides = CavePlanner::RegionSlides(play.cave, region);
   if (!slides) return Fail("the region cannot be solved");
   if (slides->empty()) {
@@ -231,11 +241,8 @@ bool Autopilot::SolveRegion(const SolvedLayout::Region& region) {
   }
   for (const Direction slide : *slides) {
     const std::vector<Room>& rooms = play.cave.rooms;
-    const std::vector<bool> empty_before = [&rooms] {
-      std::vector<bool> blanks;
-      for (const Room& room : rooms) blanks.push_back(room.blank);
-      return blanks;
-    }();
+    std::vector<bool> empty_before;
+    for (const Room& room : rooms) empty_before.push_back(room.blank);
     if (!Tap(KeyFor(slide), kFrameMs)) return false;
     bool moved = false;
     for (size_t i = 0; i < rooms.size(); ++i) moved = moved || rooms[i].blank != empty_before[i];
@@ -246,6 +253,94 @@ bool Autopilot::SolveRegion(const SolvedLayout::Region& region) {
   const auto left = CavePlanner::RegionSlides(play.cave, region);
   if (!left || !left->empty()) return Fail("the region is not solved");
   return true;
+}
+
+int Autopilot::Milestones() const {
+  const RoomScreen* play = Play();
+  if (!play) return 0;
+  const std::vector<SolvedLayout::Region>& regions = SolvedLayout::Regions();
+  auto solved = [play](const SolvedLayout::Region& region) {
+    const auto slides = CavePlanner::RegionSlides(play->cave, region);
+    return slides && slides->empty();
+  };
+  const bool reached[] = {solved(regions[0]),       solved(regions[1]), solved(regions[2]),
+                          play->player.has_lantern, solved(regions[3]), play->player.has_tome};
+  int count = 0;
+  while (count < 6 && reached[count]) ++count;
+  return count;
+}
+
+bool Autopilot::FetchLantern() {
+  // The lantern lies in a room of the third region.
+  const Cave& cave = Play()->cave;
+  Cell lantern{-1, -1};
+  for (int slot = 0; slot < Cave::kColumns * Cave::kRows; ++slot) {
+    for (const Room::Cell& cell : cave.rooms[slot].cells) {
+      if (cell.tile == Room::kLantern) lantern = {slot % Cave::kColumns, slot / Cave::kColumns};
+    }
+  }
+  if (lantern.x < 0) return Fail("the cave holds no lantern");
+  return GoToRoom(lantern) && PickUp(Room::kLantern);
+}
+
+bool Autopilot::Settle() {
+  RandomInput::ReleaseEverything();
+  if (!Frame(kFrameMs)) return false;
+  for (int tries = 0; tries < 10 && Play(); ++tries) {
+    if (!Play()->dialog.message.empty()) {
+      if (!CloseMessages()) return false;
+    } else if (Play()->region.top > 0) {
+      if (!Tap(SDL_SCANCODE_SPACE, kFrameMs)) return false;
+    } else {
+      return true;
+    }
+  }
+  return Play() ? Fail("the game does not settle") : true;
+}
+
+bool Autopilot::Advance() {
+  if (!Play()) {
+    RandomInput::ReleaseEverything();
+    return Tap(SDL_SCANCODE_SPACE, kFrameMs);
+  }
+  if (Play() != game_) {
+    game_ = Play();
+    best_milestones_ = 0;
+  }
+  const int goal = best_milestones_ + 1;
+  while (Play() == game_ && Milestones() < goal) {
+    if (!NextMilestone()) return false;
+  }
+  if (Play() == game_) best_milestones_ = std::max(best_milestones_, Milestones());
+  return true;
+}
+
+const SolvedLayout::Region* Autopilot::NextRegion() const {
+  const std::vector<SolvedLayout::Region>& regions = SolvedLayout::Regions();
+  const int reached = Milestones();
+  if (reached < 3) return &regions[reached];
+  if (reached == 4) return &regions[3];
+  return nullptr;
+}
+
+bool Autopilot::OpenNextPuzzle() {
+  const SolvedLayout::Region* region = Play() ? NextRegion() : nullptr;
+  return !region || (Settle() && OpenPuzzle(*region));
+}
+
+bool Autopilot::NextMilestone() {
+  const int reached = Milestones();
+  const SolvedLayout::Region* region = NextRegion();
+  const RoomScreen& play = *Play();
+  if (region && play.dialog.message.empty() && play.region.top == region->top) {
+    RandomInput::ReleaseEverything();  // the puzzle is open at the right orb
+    return SlidePuzzleHome(*region);
+  }
+  if (!Settle()) return false;
+  if (region) return OpenPuzzle(*region);
+  if (reached == 3) return FetchLantern();
+  if (reached == 5) return GoToRoom({7, 19}) && PickUp(Room::kTome);
+  return LeaveCave();
 }
 
 bool Autopilot::PickUp(Room::Tile item) {
@@ -289,18 +384,7 @@ bool Autopilot::WinFromTheMouth() {
   const std::vector<SolvedLayout::Region>& regions = SolvedLayout::Regions();
   for (size_t i = 0; i < regions.size(); ++i) {
     if (!SolveRegion(regions[i])) return false;
-    if (i == 2) {
-      // The lantern lies in a room of the third region.
-      const Cave& cave = Play()->cave;
-      Cell lantern{-1, -1};
-      for (int slot = 0; slot < Cave::kColumns * Cave::kRows; ++slot) {
-        for (const Room::Cell& cell : cave.rooms[slot].cells) {
-          if (cell.tile == Room::kLantern) lantern = {slot % Cave::kColumns, slot / Cave::kColumns};
-        }
-      }
-      if (lantern.x < 0) return Fail("the cave holds no lantern");
-      if (!GoToRoom(lantern) || !PickUp(Room::kLantern)) return false;
-    }
+    if (i == 2 && !FetchLantern()) return false;
   }
   return GoToRoom({7, 19}) && PickUp(Room::kTome) && LeaveCave();
 }

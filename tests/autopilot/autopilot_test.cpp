@@ -2,46 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
-#include "engine/util.h"
 #include "screens/room_screen.h"
 #include "screens/title_screen.h"
 #include "tests/support/helpers.h"
+#include "tests/support/random_source.h"
 
 namespace {
-
-// Makes the random source hand out one chosen seed until destroyed.
-class FixedSeed {
- public:
-  explicit FixedSeed(uint32_t seed)
-      : previous_(Util::set_random_source({[](uint64_t* handle) { return *handle = 0, true; },
-                                           [seed](uint64_t, void* buffer, uint64_t length) {
-                                             for (uint64_t i = 0; i < length; ++i) {
-                                               static_cast<uint8_t*>(buffer)[i] =
-                                                   static_cast<uint8_t>(seed >> (8 * (i % 4)));
-                                             }
-                                             return true;
-                                           },
-                                           [](uint64_t) { return true; }})) {}
-  ~FixedSeed() { Util::set_random_source(previous_); }
-
- private:
-  Util::RandomSource previous_;
-};
 
 class AutopilotTest : public ::testing::TestWithParam<uint32_t> {};
 
 // From the title screen through the whole cave and out, to the ending and back to the title,
 // with nothing but key presses; no content files, so nothing is drawn but the frames still run.
 TEST_P(AutopilotTest, WinsTheGameFromTheTitleAndReturnsToIt) {
-  if (!dynamic_cast<RoomScreen*>(std::unique_ptr<Screen>(TitleScreen().next_screen()).get())) {
-    GTEST_SKIP() << "the title screen does not lead to the play screen yet";
-  }
   test::TempContentDir content;
   test::StderrCapture load_failures;
-  const FixedSeed seed(GetParam());
+  const test::FixedSeed seed(GetParam());
   GameDriver driver(new TitleScreen);
   Autopilot pilot(driver);
 
