@@ -277,6 +277,28 @@ TEST_F(PlayTest, CrossingAnEdgeEntersTheNeighbourAtItsArrivalPoint) {
   }
 }
 
+TEST_F(PlayTest, ABoxEdgeExactlyOnAThresholdStaysInTheRoom) {
+  const struct {
+    const char* edge;
+    int row;
+    double x, y;
+  } cases[] = {
+      {"left at 1", 5, 5, 232},       {"right at 511", 5, 507, 232},
+      {"top at 1", 5, 264, 3},        {"top at 1 of the mouth", 0, 264, 3},
+      {"bottom at 447", 5, 264, 443},
+  };
+  for (const auto& c : cases) {
+    StandInOpenRoom(10, c.row, c.x, c.y, kSouth);
+    input = Input();
+    EXPECT_TRUE(Frame()) << c.edge;
+    EXPECT_EQ(screen->room_x, 10) << c.edge;
+    EXPECT_EQ(screen->room_y, c.row) << c.edge;
+    EXPECT_EQ(screen->player.x, c.x) << c.edge;
+    EXPECT_EQ(screen->player.y, c.y) << c.edge;
+    EXPECT_TRUE(screen->dialog.message.empty()) << c.edge;
+  }
+}
+
 TEST_F(PlayTest, AStepTooLongForTheDoorwayWaitsForAShorterOne) {
   StandInOpenRoom(10, 5, 5.5, 232, kWest);  // box's left edge at 1.5
   RoomAt(9, 5) = OpenRoom();
@@ -453,6 +475,14 @@ TEST_F(PlayTest, AMessageClosesOnlyOnceItHasRevealedOneStepPastItsEnd) {
   Frame(45);  // the timer passes 50
   EXPECT_EQ(screen->dialog.revealed, length + 1);
   Tap(SDL_SCANCODE_SPACE, 0);
+  EXPECT_TRUE(screen->dialog.message.empty());
+}
+
+TEST_F(PlayTest, TheRevealStepOfThePressingFrameCountsBeforeTheClose) {
+  screen->dialog.SetMessage(RoomScreen::kSealMessage);
+  screen->dialog.revealed = screen->dialog.message.size();
+  screen->dialog.reveal_timer = 45;
+  Tap(SDL_SCANCODE_SPACE, 10);  // the timer passes 50, then kA finds it fully shown
   EXPECT_TRUE(screen->dialog.message.empty());
 }
 
