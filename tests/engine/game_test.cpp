@@ -178,6 +178,18 @@ TEST_F(GameTest, FirstFrameCountsFromStart) {
   EXPECT_GE(a->elapsed.at(0), 30u);
 }
 
+// A frame that a quit ends leaves the frame clock alone: the next frame counts from the last one.
+TEST_F(GameTest, AQuitFrameDoesNotRestartTheFrameClock) {
+  auto* a = new RecordingScreen("A", &calls, "", 100);
+  Game game(TestConfig());
+  game.start(a);
+  SDL_Delay(30);
+  PushQuit();
+  ASSERT_FALSE(game.step());
+  ASSERT_TRUE(game.step());
+  EXPECT_GE(a->elapsed.at(0), 30u);
+}
+
 // A chain of one-frame screens with the tracks given; after each switch the test looks at
 // what the mixer does.
 TEST_F(GameTest, MusicFollowsTheScreens) {

@@ -116,10 +116,14 @@ TEST_F(InputTest, ControllerButtonsCrossTheFaceButtons) {
     Pad(SDL_CONTROLLERBUTTONDOWN, pad);
     ASSERT_TRUE(input.process());
     EXPECT_EQ(input.any_pressed(), button != Input::kNone) << pad;
-    if (button != Input::kNone) EXPECT_EQ(State(input, button), "110") << pad;
+    if (button != Input::kNone) {
+      EXPECT_EQ(State(input, button), "110") << pad;
+    }
     Pad(SDL_CONTROLLERBUTTONUP, pad);
     ASSERT_TRUE(input.process());
-    if (button != Input::kNone) EXPECT_EQ(State(input, button), "001") << pad;
+    if (button != Input::kNone) {
+      EXPECT_EQ(State(input, button), "001") << pad;
+    }
   }
 }
 
@@ -255,6 +259,57 @@ TEST_F(InputTest, OneButtonOnBothHalvesOfAnAxis) {
   Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
   ASSERT_TRUE(input.process());
   EXPECT_EQ(State(input, Input::kA), "101") << "right to left: press, then release";
+}
+
+// Plugs in a controller through SDL's virtual joysticks, which SDL treats as game controllers;
+// the device index, or -1.
+int AttachController() {
+  SDL_VirtualJoystickDesc desc;
+  SDL_zero(desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+// The controller's joystick if something opened it, otherwise null.
+SDL_Joystick* OpenedController(int index) {
+  SDL_GameController* opened =
+      SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+  return opened ? SDL_GameControllerGetJoystick(opened) : nullptr;
+}
+
+// A controller plugged in while the game runs is opened on its "added" event, the one already
+// open keeps working, and both sticks share one state per axis number.
+TEST_F(InputTest, AddedControllersAreOpenedAndShareTheAxes) {
+  input.init();
+  const int first_index = AttachController();
+  ASSERT_GE(first_index, 0) << SDL_GetError();
+  ASSERT_TRUE(input.process());
+  SDL_Joystick* first = OpenedController(first_index);
+  ASSERT_NE(first, nullptr) << "the added event opens the new controller";
+
+  SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_B, SDL_PRESSED);
+  ASSERT_TRUE(input.process());
+  EXPECT_EQ(State(input, Input::kA), "110");
+
+  const int second_index = AttachController();
+  ASSERT_TRUE(input.process());
+  SDL_Joystick* second = OpenedController(second_index);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(OpenedController(first_index), first) << "the first stays open as it was";
+
+  SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  ASSERT_TRUE(input.process());
+  EXPECT_EQ(State(input, Input::kLeft), "110");
+  EXPECT_EQ(State(input, Input::kA), "010");
+  SDL_JoystickSetVirtualAxis(second, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  ASSERT_TRUE(input.process());
+  EXPECT_EQ(State(input, Input::kLeft), "010") << "the axis was already left";
+  SDL_JoystickSetVirtualAxis(second, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  ASSERT_TRUE(input.process());
+  EXPECT_EQ(State(input, Input::kLeft), "001") << "one stick's return lets go for both";
 }
 
 TEST_F(InputTest, QuitStopsAndLeavesLaterEventsQueued) {

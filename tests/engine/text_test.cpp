@@ -168,4 +168,17 @@ TEST_F(BoxDraw, AFrameTwoPiecesWideShowsOnlyCornersAndSideEdges) {
   EXPECT_EQ(pixel(26, 10), kBlack);
 }
 
+// Narrower and lower than two pieces: the corners overlap, each painting over those before it,
+// and the edges and centre, of negative size, draw nothing.
+TEST_F(BoxDraw, OverlappingCornersPaintInOrder) {
+  box.draw(*graphics, 10, 10, 12, 12);
+  EXPECT_EQ(pixel(13, 13), Coordinate(3, 3)) << "top left alone";
+  EXPECT_EQ(pixel(15, 11), Coordinate(17, 1)) << "top right over top left";
+  EXPECT_EQ(pixel(11, 15), Coordinate(1, 17)) << "bottom left over top left";
+  EXPECT_EQ(pixel(15, 15), Coordinate(17, 17)) << "bottom right over all";
+  EXPECT_EQ(pixel(21, 21), Coordinate(23, 23));
+  EXPECT_EQ(pixel(22, 10), kBlack);
+  EXPECT_EQ(pixel(10, 22), kBlack);
+}
+
 }  // namespace
