@@ -355,4 +355,22 @@ TEST_F(InputTest, TextEntry) {
   EXPECT_EQ(input.get_string(), "typed");
 }
 
+// With a display, SDL turns text input on by itself; a committed text turns it off whether or
+// not entry was begun, an edit leaves it on, and begin and end switch it.
+TEST_F(InputTest, TextEventsSwitchThePlatformsTextInput) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  ASSERT_TRUE(SDL_IsTextInputActive());
+  Text(SDL_TEXTINPUT, "w");
+  ASSERT_TRUE(input.process());
+  EXPECT_FALSE(SDL_IsTextInputActive());
+
+  input.begin_editing();
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  Text(SDL_TEXTEDITING, "Nes");
+  ASSERT_TRUE(input.process());
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  input.end_editing();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 }  // namespace
