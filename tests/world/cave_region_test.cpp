@@ -56,6 +56,11 @@ TEST(CaveRegion, FindRegionTakesTheFirstColumnHoldingARoom) {
   EXPECT_EQ(region.right, 9);
   EXPECT_EQ(region.top, 5);
   EXPECT_EQ(region.bottom, 7);
+  // The scan starts a whole side to the left of x, and no further.
+  Cave wide;
+  Slot(wide, 3, 6) = Marker(6);
+  Slot(wide, 4, 6) = Marker(7);
+  EXPECT_EQ(wide.FindRegion(7, 5).left, 4);
 
   // Entrance and exit: the first grown room in the rows just above and below, as an offset.
   EXPECT_EQ(cave.FindEntrance(region), -1);

@@ -62,6 +62,31 @@ TEST_F(RoomDrawTest, DrawsOnlySeenCellsAndDimsThoseOutOfTheLight) {
   EXPECT_EQ(pixel(64, 47), kBlack);
 }
 
+// On a white background, so that unseen cells show it and a dimming rectangle that is too
+// large or left behind by the offsets shows as grey beside its cell.
+TEST_F(RoomDrawTest, TheDimmingCoversExactlyItsCellWhereverTheRoomIsDrawn) {
+  constexpr uint32_t kWhite = 0xFFFFFFFF;
+  Room room = test::FilledRoom(Room::kGround);
+  room.SetTile(5, 3, Room::kWall);
+  room.PickAllSprites();
+  room.SetVisible(5, 3, true);
+  room.SetVisible(5, 3, false);
+  for (const auto& [xoff, yoff] : {std::pair{0, 0}, {8, -16}, {-3, 5}}) {
+    graphics->clear(kWhite);
+    room.Draw(*graphics, xoff, yoff);
+    const int left = 80 - xoff;
+    const int top = 48 - yoff;
+    const uint32_t dimmed = pixel(left, top);
+    EXPECT_NEAR(Channel(dimmed, 24), Channel(TileColour(8), 24) / 2.0, 2.0) << xoff;
+    for (int y = top - 8; y < top + 24; ++y) {
+      for (int x = left - 8; x < left + 24; ++x) {
+        const bool inside = x >= left && x < left + 16 && y >= top && y < top + 16;
+        ASSERT_EQ(pixel(x, y), inside ? dimmed : kWhite) << x << "," << y << " offset " << xoff;
+      }
+    }
+  }
+}
+
 TEST_F(RoomDrawTest, AnUnseenRoomDrawsNothing) {
   Room room = test::FilledRoom(Room::kGround);
   room.PickAllSprites();
