@@ -236,6 +236,28 @@ TEST_F(GraphicsTest, EveryColouredPrimitiveLeavesItsColourSet) {
   }
 }
 
+// Points and spans are not merged: a pixel that a shape covers twice blends twice, which shows
+// with a translucent colour (white at half alpha over black: about 128 once, 191 twice).
+TEST_F(GraphicsTest, PixelsCoveredTwiceBlendTwice) {
+  constexpr unsigned kHalfWhite = 0xFFFFFF80;
+  const auto red = [this](int x, int y) { return static_cast<int>(pixel(x, y) >> 24); };
+  constexpr int kOnce = 128;
+  constexpr int kTwice = 191;
+
+  graphics->draw_circle({20, 20}, 1, kHalfWhite, true);
+  EXPECT_NEAR(red(20, 19), kOnce, 2) << "top of the plus, one span";
+  EXPECT_NEAR(red(19, 20), kTwice, 2) << "the centre row is spanned twice";
+  EXPECT_NEAR(red(20, 20), kTwice, 2);
+
+  graphics->draw_circle({40, 20}, 1, kHalfWhite, false);
+  EXPECT_NEAR(red(41, 20), kTwice, 2) << "each outline point comes twice at y = 0";
+  EXPECT_EQ(red(40, 20), 0);
+
+  graphics->draw_triangle({60, 20}, {64, 20}, {60, 24}, kHalfWhite, false);
+  EXPECT_NEAR(red(60, 20), kTwice, 2) << "a corner ends two edges";
+  EXPECT_NEAR(red(62, 20), kOnce, 2);
+}
+
 TEST_F(GraphicsTest, ClippingByCornersLimitsEveryDraw) {
   EXPECT_FALSE(graphics->clipping_enabled());
   graphics->enable_clipping(Point{10, 10}, Point{20, 20});
