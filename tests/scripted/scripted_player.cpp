@@ -10,20 +10,26 @@
 
 namespace {
 
+// Each step waits for both its time and its frames after the step before, so that a slow frame
+// (a cave growing under the sanitizers) does not squeeze the steps after it into one frame.
 struct Step {
-  Uint32 at_ms;  // after the first poll of the queue
+  Uint32 after_ms;
+  int after_frames;
   Uint32 type;
   SDL_Scancode key;
 };
 
 constexpr Step kScript[] = {
-    {800, SDL_KEYDOWN, SDL_SCANCODE_SPACE}, {900, SDL_KEYUP, SDL_SCANCODE_SPACE},
-    {1600, SDL_KEYDOWN, SDL_SCANCODE_UP},   {2600, SDL_KEYUP, SDL_SCANCODE_UP},
-    {3200, SDL_QUIT, SDL_SCANCODE_UNKNOWN},
+    {800, 10, SDL_KEYDOWN, SDL_SCANCODE_SPACE},  // the title screen starts a game
+    {100, 2, SDL_KEYUP, SDL_SCANCODE_SPACE},
+    {700, 10, SDL_KEYDOWN, SDL_SCANCODE_UP},  // into the top edge of the cave mouth: a message
+    {1000, 10, SDL_KEYUP, SDL_SCANCODE_UP},
+    {600, 10, SDL_QUIT, SDL_SCANCODE_UNKNOWN},  // the window is closed
 };
 
-Uint32 started = 0;
 bool running = false;
+Uint32 last_step_ms = 0;
+int frames_since_step = 0;
 size_t next_step = 0;
 
 void Push(const Step& step) {
@@ -36,6 +42,10 @@ void Push(const Step& step) {
   SDL_PushEvent(&event);
 }
 
+bool Due(const Step& step) {
+  return SDL_GetTicks() - last_step_ms >= step.after_ms && frames_since_step >= step.after_frames;
+}
+
 }  // namespace
 
 extern "C" int SDL_PollEvent(SDL_Event* event) {
@@ -43,10 +53,14 @@ extern "C" int SDL_PollEvent(SDL_Event* event) {
   static const auto real_poll = reinterpret_cast<PollEvent>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
   if (!running) {
     running = true;
-    started = SDL_GetTicks();
+    last_step_ms = SDL_GetTicks();
   }
-  while (next_step < std::size(kScript) && SDL_GetTicks() - started >= kScript[next_step].at_ms) {
+  if (next_step < std::size(kScript) && Due(kScript[next_step])) {
     Push(kScript[next_step++]);
+    last_step_ms = SDL_GetTicks();
+    frames_since_step = 0;
   }
-  return real_poll(event);
+  const int result = real_poll(event);
+  if (result == 0) ++frames_since_step;  // the queue is empty: the frame's input is read
+  return result;
 }
