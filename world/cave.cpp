@@ -84,6 +84,17 @@ constexpr Region kRegions[4] = {
 };
 // clang-format on
 
+// The dig of a door turns whatever it walks through into floor, the tome included, and a cave
+// without its tome cannot be won: the tome goes back in, drawn from the room's own generator.
+void KeepTheTome(Room& room) {
+  for (const Room::Cell& cell : room.cells) {
+    if (cell.tile == Room::kTome) return;
+  }
+  while (!room.AddTome()) {
+  }
+  room.PickAllSprites();
+}
+
 void GrowRoom(Room& room, uint32_t seed, Kind kind, int doors) {
   switch (kind) {
     case Kind::kOrdinary:
@@ -100,6 +111,7 @@ void GrowRoom(Room& room, uint32_t seed, Kind kind, int doors) {
   if (doors & kSouthDoor) room.OpenSouth();
   if (doors & kEastDoor) room.OpenEast();
   if (doors & kWestDoor) room.OpenWest();
+  if (kind == Kind::kTreasure) KeepTheTome(room);
 }
 
 uint8_t ClosedSidesOf(const Room& room) {
