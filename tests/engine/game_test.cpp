@@ -201,9 +201,17 @@ TEST_F(GameTest, MusicFollowsTheScreens) {
     return new RecordingScreen("S" + std::to_string(i), &calls, tracks[i], 1,
                                [&make, i] { return make(i + 1); });
   };
-  auto settle = [] { SDL_Delay(150); };  // longer than a fade
+  // The fades run on the audio thread: long enough that a busy machine still catches them
+  // under way, and waited out by polling rather than by a fixed delay.
+  auto settle = [] {
+    for (int waited = 0; Mix_FadingMusic() != MIX_NO_FADING && waited < 10000; waited += 10) {
+      SDL_Delay(10);
+    }
+  };
+  Game::Config config = TestConfig();
+  config.audio.fade_ms = 400;
 
-  Game game(TestConfig());
+  Game game(config);
   game.start(make(0));
   EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
   settle();
