@@ -221,23 +221,29 @@ void Room::ShadowLine::Add(const Shadow& shadow) {
 void Room::CalculateVisibility(int x, int y, int radius) {
   for (Cell& cell : cells) cell.visible = false;
   SetVisible(x, y, true);
+  ShadowLine line;
   for (const Octant& octant : kOctants) {
-    ShadowLine line;
+    line.shadows.clear();
     for (int row = 1; row < radius; ++row) {
-      for (int col = 0; col <= row; ++col) {
-        const int dx = col * octant.col_x + row * octant.row_x;
-        const int dy = col * octant.col_y + row * octant.row_y;
-        if (dx * dx + dy * dy >= radius * radius) continue;
-        const int cx = x + dx;
-        const int cy = y + dy;
-        const Shadow projection{static_cast<double>(col) / (row + 1),
-                                static_cast<double>(col + 1) / row};
-        if (line.IsShadowed(projection)) {
-          SetVisible(cx, cy, false);
-        } else if (Inside(cx, cy)) {
-          SetVisible(cx, cy, true);
-          if (At(cx, cy).tile == kWall) line.Add(projection);
+      int cx = x + row * octant.row_x;
+      int cy = y + row * octant.row_y;
+      // In every octant dx * dx + dy * dy = col * col + row * row: the circle ends a row.
+      for (int col = 0; col <= row && col * col + row * row < radius * radius; ++col) {
+        // Outside the grid a cell is neither lit nor casts a shadow.
+        if (Inside(cx, cy)) {
+          const Shadow projection{static_cast<double>(col) / (row + 1),
+                                  static_cast<double>(col + 1) / row};
+          Cell& cell = At(cx, cy);
+          if (line.IsShadowed(projection)) {
+            cell.visible = false;
+          } else {
+            cell.visible = true;
+            cell.seen = true;
+            if (cell.tile == kWall) line.Add(projection);
+          }
         }
+        cx += octant.col_x;
+        cy += octant.col_y;
       }
     }
   }
