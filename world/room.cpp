@@ -225,6 +225,10 @@ void Room::CalculateVisibility(int x, int y, int radius) {
   for (const Octant& octant : kOctants) {
     line.shadows.clear();
     for (int row = 1; row < radius; ++row) {
+      // Once one shadow spans the whole row, it hides every later row too. What it hides is
+      // dark already: the cells on the axes and diagonals that the next octant shares get the
+      // same verdict there, for both octants shade such a cell only behind rock on its own line.
+      if (line.IsShadowed({0.0, static_cast<double>(row + 1) / row})) break;
       int cx = x + row * octant.row_x;
       int cy = y + row * octant.row_y;
       // In every octant dx * dx + dy * dy = col * col + row * row: the circle ends a row.
