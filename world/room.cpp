@@ -225,9 +225,9 @@ void Room::CalculateVisibility(int x, int y, int radius) {
   for (const Octant& octant : kOctants) {
     line.shadows.clear();
     for (int row = 1; row < radius; ++row) {
-      // Once one shadow spans the whole row, it hides every later row too. What it hides is
-      // dark already: the cells on the axes and diagonals that the next octant shares get the
-      // same verdict there, for both octants shade such a cell only behind rock on its own line.
+      // Once one shadow spans a whole row it hides every later row, and what it hides is dark
+      // already: a cell on an axis or a diagonal, which two octants share, is shaded by either
+      // only behind rock on that same line, so both give it one verdict.
       if (line.IsShadowed({0.0, static_cast<double>(row + 1) / row})) break;
       int cx = x + row * octant.row_x;
       int cy = y + row * octant.row_y;
