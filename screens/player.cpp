@@ -9,6 +9,11 @@ constexpr unsigned int kWalkCycleMs = 500;
 constexpr int kFrameMs = 125;
 constexpr int kFramesPerRow = 4;
 constexpr double kCellScale = 0.0625;  // one cell per 16 pixels
+constexpr double kRoomWidth = Room::kColumns * Room::kCellSize;
+constexpr double kRoomHeight = Room::kRows * Room::kCellSize;
+// The play screen changes rooms once her box is within a pixel of the border; a step cut short
+// at the border stops half way into that band.
+constexpr double kBandMiddle = 0.5;
 }  // namespace
 
 Player::Player(int x, int y) : x(x), y(y), sheet("char.png", 4, 16, 24) {}
@@ -29,23 +34,12 @@ void Player::SetPosition(int new_x, int new_y) {
 void Player::Update(const Room& room, unsigned int elapsed_ms) {
   if (state != kWalking) return;
   const double step = static_cast<double>(elapsed_ms) * kPixelsPerMs;
-  double dx = 0.0;
-  double dy = 0.0;
-  switch (facing) {
-    case kNorth:
-      dy = -step;
-      break;
-    case kEast:
-      dx = step;
-      break;
-    case kSouth:
-      dy = step;
-      break;
-    case kWest:
-      dx = -step;
-      break;
-  }
-  if (MoveIfPossible(room, dx, dy)) {
+  // With every frame as long, a step refused for leaving the grid would keep her short of a
+  // doorway for good. Cut short half way into the border band, it lets the room change next
+  // frame. The shorter step is tested like any other, so rock beside the doorway still stops
+  // her; one refused inside the grid would stand on the same cells and stays refused.
+  const double to_band = DistanceToBorderBand();
+  if (Walk(room, step) || (to_band > 0 && to_band < step && Walk(room, to_band))) {
     walk_timer = static_cast<int>((static_cast<uint32_t>(walk_timer) + elapsed_ms) % kWalkCycleMs);
   }
 }
@@ -96,3 +90,32 @@ bool Player::MoveIfPossible(const Room& room, double dx, double dy) {
 }
 
 bool Player::Collision(const Room& room) const { return !room.BoxWalkable(CollisionBox()); }
+
+bool Player::Walk(const Room& room, double distance) {
+  switch (facing) {
+    case kNorth:
+      return MoveIfPossible(room, 0.0, -distance);
+    case kEast:
+      return MoveIfPossible(room, distance, 0.0);
+    case kSouth:
+      return MoveIfPossible(room, 0.0, distance);
+    case kWest:
+      return MoveIfPossible(room, -distance, 0.0);
+  }
+  return false;
+}
+
+double Player::DistanceToBorderBand() const {
+  const Rect box = CollisionBox();
+  switch (facing) {
+    case kNorth:
+      return box.top - kBandMiddle;
+    case kEast:
+      return kRoomWidth - kBandMiddle - box.right;
+    case kSouth:
+      return kRoomHeight - kBandMiddle - box.bottom;
+    case kWest:
+      return box.left - kBandMiddle;
+  }
+  return 0.0;
+}

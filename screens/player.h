@@ -18,7 +18,8 @@ class Player {
   void Stop();
   // Puts her at a whole-pixel position and stops her; the facing stays.
   void SetPosition(int x, int y);
-  // One frame of walking at 75 px/s; a step that leaves walkable ground is taken back whole.
+  // One frame of walking at 75 px/s; a step that leaves walkable ground is taken back whole,
+  // except that one out through a doorway ends within a pixel of the room's border.
   void Update(const Room& room, unsigned int elapsed_ms);
 
   // Her feet, the box that must stand on ground: 8 wide, 6 high.
@@ -47,4 +48,10 @@ class Player {
   int walk_timer = 0;
   bool has_tome = false;
   bool has_lantern = false;
+
+ private:
+  // Moves her the distance in her facing if the box lands on ground; says whether it did.
+  bool Walk(const Room& room, double distance);
+  // How far her box can go in her facing to stop half way into the band along the border.
+  double DistanceToBorderBand() const;
 };

@@ -95,14 +95,30 @@ TEST(Player, AStepOntoAnythingButGroundIsTakenBackWhole) {
   }
 }
 
-TEST(Player, AStepOutOfTheGridIsRefused) {
+TEST(Player, AStepOutOfTheGridEndsHalfWayIntoTheBorderBand) {
   const Room room = OpenRoom();
-  Player player(5, 100);  // box from 1 to 9
-  player.Move(kWest);
-  player.Update(room, 20);  // left edge would be -0.5, column -1
-  EXPECT_EQ(player.x, 5.0);
-  player.Update(room, 10);  // left edge 0.25 still in column 0
-  EXPECT_DOUBLE_EQ(player.x, 4.25);
+  const struct {
+    Direction facing;
+    double x, y;            // the box's leading edge 1.5 pixels from the border
+    double band_x, band_y;  // where the shortened step leaves her feet
+  } cases[] = {{kNorth, 100, 3.5, 100, 2.5},
+               {kEast, 506.5, 100, 507.5, 100},
+               {kSouth, 100, 442.5, 100, 443.5},
+               {kWest, 5.5, 100, 4.5, 100}};
+  for (const auto& c : cases) {
+    Player player(0, 0);
+    player.x = c.x;
+    player.y = c.y;
+    player.Move(c.facing);
+    player.Update(room, 40);  // 3 pixels would take the box out of the grid
+    EXPECT_EQ(player.x, c.band_x) << int(c.facing);
+    EXPECT_EQ(player.y, c.band_y) << int(c.facing);
+    EXPECT_EQ(player.walk_timer, 40) << int(c.facing);
+    player.Update(room, 40);  // already there: no step out, and none back
+    EXPECT_EQ(player.x, c.band_x) << int(c.facing);
+    EXPECT_EQ(player.y, c.band_y) << int(c.facing);
+    EXPECT_EQ(player.walk_timer, 40) << int(c.facing);
+  }
 }
 
 TEST(Player, ALongFrameJumpsOverWhatItNeverTouches) {

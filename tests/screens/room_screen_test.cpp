@@ -85,6 +85,34 @@ Room OpenRoom() {
   return room;
 }
 
+// Rock all round its ground, with the game's four doorways cut through the rock.
+Room RoomWithDoorways() {
+  Room room = test::FilledRoom(Room::kWall);
+  room.blank = false;
+  for (int y = 1; y < Room::kRows - 1; ++y) {
+    for (int x = 1; x < Room::kColumns - 1; ++x) room.SetTile(x, y, Room::kGround);
+  }
+  room.OpenNorth().OpenSouth().OpenEast().OpenWest();
+  return room;
+}
+
+// Steady frame times from 144 Hz down to 20 Hz.
+constexpr unsigned int kSteadyFrameMs[] = {7, 13, 16, 17, 33, 50};
+
+// Distances of her box's leading edge from the border at which a held direction starts: from
+// the threshold itself to beyond two of the longest steps, at an uneven spacing.
+std::vector<double> StartDistances() {
+  std::vector<double> distances;
+  for (int i = 0; i < 60; ++i) distances.push_back(1.0 + 0.137 * i);
+  return distances;
+}
+
+// Frames enough to walk the distance, one more for a step cut short at the border and one for
+// the room change.
+int FramesToCross(double distance, unsigned int elapsed_ms) {
+  return static_cast<int>(distance / (0.075 * elapsed_ms)) + 2;
+}
+
 // The visible flags that a light of the radius around (x, y) gives the room.
 std::vector<bool> LightOf(Room room, int x, int y, int radius) {
   room.CalculateVisibility(x, y, radius);
@@ -161,6 +189,20 @@ class PlayTest : public test::GraphicsTest {
     screen->player.x = x;
     screen->player.y = y;
     screen->player.facing = facing;
+  }
+
+  // Holds the key for frames of the given length, at most `limit` of them, until she leaves
+  // the room, a message shows or the game ends; says whether one of those came.
+  bool HoldUntilSheLeaves(SDL_Scancode key, unsigned int elapsed_ms, int limit) {
+    const int room_x = screen->room_x;
+    const int room_y = screen->room_y;
+    input = Input();
+    Hold(key);
+    for (int frame = 0; frame < limit; ++frame) {
+      if (!Frame(elapsed_ms) || !screen->dialog.message.empty()) return true;
+      if (screen->room_x != room_x || screen->room_y != room_y) return true;
+    }
+    return false;
   }
 
   Input input;
@@ -299,18 +341,82 @@ TEST_F(PlayTest, ABoxEdgeExactlyOnAThresholdStaysInTheRoom) {
   }
 }
 
-TEST_F(PlayTest, AStepTooLongForTheDoorwayWaitsForAShorterOne) {
+TEST_F(PlayTest, AStepTooLongForTheDoorwayEndsInItsBorderBand) {
   StandInOpenRoom(10, 5, 5.5, 232, kWest);  // box's left edge at 1.5
   RoomAt(9, 5) = OpenRoom();
   Hold(SDL_SCANCODE_LEFT);
-  Frame(30);  // 2.25 pixels would take the box out of the grid
-  EXPECT_EQ(screen->player.x, 5.5);
-  Frame(10);  // 0.75 pixels: the left edge lands at 0.75
+  Frame(30);  // 2.25 pixels would take the box out of the grid: it stops at 0.5
   EXPECT_EQ(screen->room_x, 10);
-  EXPECT_DOUBLE_EQ(screen->player.x, 4.75);
-  Frame(10);
+  EXPECT_EQ(screen->player.x, 4.5);
+  Frame(30);
   EXPECT_EQ(screen->room_x, 9);
   EXPECT_EQ(screen->player.x, 503);
+}
+
+TEST_F(PlayTest, AHeldDirectionCrossesEveryDoorwayAtEveryFrameRate) {
+  const struct {
+    const char* edge;
+    SDL_Scancode key;
+    double x, y;            // her feet with the box's leading edge on the border
+    double back_x, back_y;  // the way back into the room
+    int room_x, room_y;
+  } doors[] = {
+      {"west", SDL_SCANCODE_LEFT, 4, 240, 1, 0, 9, 5},
+      {"east", SDL_SCANCODE_RIGHT, 508, 240, -1, 0, 11, 5},
+      {"north", SDL_SCANCODE_UP, 272, 2, 0, 1, 10, 4},
+      {"south", SDL_SCANCODE_DOWN, 272, 444, 0, -1, 10, 6},
+  };
+  std::vector<std::string> stalls;
+  for (const auto& door : doors) {
+    for (unsigned int elapsed_ms : kSteadyFrameMs) {
+      for (double distance : StartDistances()) {
+        StandInOpenRoom(10, 5, door.x + door.back_x * distance, door.y + door.back_y * distance,
+                        kSouth);
+        Current() = RoomWithDoorways();
+        RoomAt(door.room_x, door.room_y) = OpenRoom();
+        HoldUntilSheLeaves(door.key, elapsed_ms, FramesToCross(distance, elapsed_ms));
+        if (screen->room_x != door.room_x || screen->room_y != door.room_y) {
+          stalls.push_back(std::string(door.edge) + " at " + std::to_string(elapsed_ms) +
+                           " ms from " + std::to_string(distance));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(stalls, std::vector<std::string>());
+}
+
+TEST_F(PlayTest, RockBesideADoorwayStillStopsHer) {
+  // Her box reaches up into row 13, where rock flanks the west doorway of rows 14 and 15.
+  StandInOpenRoom(10, 5, 21, 225, kWest);
+  Current() = RoomWithDoorways();
+  RoomAt(9, 5) = OpenRoom();
+  EXPECT_FALSE(HoldUntilSheLeaves(SDL_SCANCODE_LEFT, 33, 20));
+  EXPECT_FALSE(HoldUntilSheLeaves(SDL_SCANCODE_LEFT, 250, 2));  // far enough to leave the grid
+  EXPECT_EQ(screen->room_x, 10);
+  EXPECT_EQ(screen->player.x, 21);
+  EXPECT_EQ(screen->player.state, Player::kWalking);
+}
+
+TEST_F(PlayTest, AHeldUpReachesTheCaveMouthAtEveryFrameRate) {
+  for (unsigned int elapsed_ms : kSteadyFrameMs) {
+    for (double distance : StartDistances()) {
+      for (bool tome : {false, true}) {
+        screen->room_x = 10;
+        screen->room_y = 0;
+        screen->dialog.SetMessage("");
+        screen->player.x = 272;
+        screen->player.y = 2 + distance;
+        screen->player.has_tome = tome;
+        const bool left =
+            HoldUntilSheLeaves(SDL_SCANCODE_UP, elapsed_ms, FramesToCross(distance, elapsed_ms));
+        ASSERT_TRUE(left) << elapsed_ms << " ms from " << distance << " tome " << tome;
+        if (!tome) {
+          EXPECT_EQ(screen->dialog.message, RoomScreen::kMouthRefusal);
+          EXPECT_EQ(screen->player.y, 7);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(PlayTest, TheCaveMouthTurnsHerBackWithoutTheTome) {
