@@ -359,8 +359,8 @@ bool Cave::CanTakeLantern(const Rect& region) const {
   for (int r = static_cast<int>(region.top); r <= region.bottom; ++r) {
     for (int c = static_cast<int>(region.left); c <= region.right; ++c) {
       if (!Grown(c, r)) continue;
-      for (int y = 7; y <= 20; ++y) {
-        for (int x = 2; x <= 29; ++x) {
+      for (int y = Room::kItemArea.top; y <= Room::kItemArea.bottom; ++y) {
+        for (int x = Room::kItemArea.left; x <= Room::kItemArea.right; ++x) {
           if (At(c, r).GetTile(x, y) == Room::kGround) return true;
         }
       }
