@@ -3,20 +3,23 @@ BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build run test bench content screenshots check clean
+.PHONY: all deps configure build run test bench content screenshots check clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD)/tessmere ]; then ./$(BUILD)/tessmere; \
-	else echo "The game's executable is not built yet: only its libraries and tests exist."; fi
+# The game alone, without the test programs.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tessmere
+	@$(BUILD)/tessmere
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -55,7 +55,13 @@ int Audio::play_random_sample(std::string name, int count) {
 
 void Audio::play_music(const std::string& name, bool loop) {
   if (name == current) return;
-  Mix_FadeInMusic(load_music(name), loop ? -1 : 0, config.fade_ms);
+  Mix_Music* track = load_music(name);
+  if (track == nullptr) {
+    // The mixer would refuse it and leave the music before it playing: silence instead.
+    stop_music();
+  } else {
+    Mix_FadeInMusic(track, loop ? -1 : 0, config.fade_ms);
+  }
   current = name;
 }
 

@@ -30,6 +30,7 @@ class Audio {
   // and a name without an extension gets the number at its end. A count below 1 plays nothing.
   int play_random_sample(std::string name, int count);
   // Fades the track in unless it is the one last started (even if that one has ended since).
+  // A track that cannot load fades out the music that plays instead.
   void play_music(const std::string& name, bool loop);
   void stop_music();
   void stop_samples();

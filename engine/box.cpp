@@ -10,7 +10,8 @@ void Box::draw(Graphics& graphics, int x, int y, int w, int h) const {
   const int bottom = y + h - th;
   const int inner_w = w - 2 * tw;
   const int inner_h = h - 2 * th;
-  // Corners first; edges and centre paint over them where a small frame overlaps.
+  // In a frame smaller than two pieces the corners overlap, each painting over those before it,
+  // and the edges and centre have negative sizes and draw nothing.
   graphics.blit(file, piece(0, 0), Graphics::Rect{x, y, tw, th});
   graphics.blit(file, piece(2, 0), Graphics::Rect{right, y, tw, th});
   graphics.blit(file, piece(0, 2), Graphics::Rect{x, bottom, tw, th});

@@ -5,7 +5,7 @@
 
 class ControllerDB {
  public:
-  // SDL's mapping format, one mapping per line, zero-terminated.
+  // SDL's mapping format, one mapping per line between comment and blank lines, zero-terminated.
   static const char data[];
 
   // Adds every mapping for this platform to SDL; the count it reports is not needed.

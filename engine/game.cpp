@@ -55,7 +55,7 @@ void Game::start(Screen* first) {
 }
 
 bool Game::step() {
-  if (!input.process()) return false;
+  if (!started() || !input.process()) return false;
   const uint32_t now = SDL_GetTicks();
   const uint32_t elapsed = now - last_ticks;  // unsigned, so a wrap of the counter still works
   if (input.key_pressed(Input::kFullscreen)) graphics->toggle_fullscreen();
@@ -73,7 +73,7 @@ bool Game::step() {
 
 void Game::set_screen(Screen* next) {
   screen.reset(next);
-  if (!screen) return;
+  if (!screen || !started()) return;
   play_music_of(*screen);
   screen->loader(*graphics);
 }
@@ -90,6 +90,9 @@ void Game::play_music_of(const Screen& next) {
 }
 
 bool Game::failed() const { return graphics && !graphics->open_error().empty(); }
+
+// The sound is made only once the window and renderer are.
+bool Game::started() const { return audio != nullptr; }
 
 void Game::bind_key(SDL_Scancode key, Input::Button button) { input.bind_key(key, button); }
 

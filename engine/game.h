@@ -37,9 +37,11 @@ class Game {
   // cannot be made it writes the reason as one line on stderr, keeps the first screen only to
   // delete it, and opens nothing more.
   void start(Screen* first);
-  // One frame; false when the window was closed or a finished screen had no successor.
+  // One frame; false when the window was closed or a finished screen had no successor. Without
+  // a successful start it runs no frame and returns false.
   bool step();
   // Deletes the current screen, then installs next (null: none) with its music and loader.
+  // Without a successful start it only keeps next, to delete it later.
   void set_screen(Screen* next);
 
   // True after start could not make the window or renderer; the program should then exit
@@ -52,6 +54,8 @@ class Game {
 
  private:
   void init();
+  // Whether start made the window, the renderer and the sound.
+  bool started() const;
   void play_music_of(const Screen& next);
 
   Config config;

@@ -8,7 +8,8 @@
 
 class Text {
  public:
-  enum Alignment { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2 };
+  // Any other value starts the text at x.
+  enum Alignment : int { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2 };
 
   Text(const std::string& file, int glyph_width, int glyph_height);
 

@@ -7,19 +7,24 @@
 
 namespace {
 
-// Closed-sides bits.
-constexpr uint8_t kClosedNorth = 1;
-constexpr uint8_t kClosedWest = 2;
-constexpr uint8_t kClosedSouth = 4;
-constexpr uint8_t kClosedEast = 8;
-constexpr uint8_t kAllClosed = 15;
+// Two bit layouts for the four sides, not to be mixed up.
+// The sides of a room that are solid rock, in the order of the map symbols: N1 W2 S4 E8.
+namespace closed_side {
+constexpr uint8_t kNorth = 1;
+constexpr uint8_t kWest = 2;
+constexpr uint8_t kSouth = 4;
+constexpr uint8_t kEast = 8;
+constexpr uint8_t kAll = 15;
+}  // namespace closed_side
 
-// Doors of the layout, dug in this order.
-constexpr int kNorthDoor = 1;
-constexpr int kSouthDoor = 2;
-constexpr int kEastDoor = 4;
-constexpr int kWestDoor = 8;
-constexpr int kNS = kNorthDoor | kSouthDoor;
+// The doors that the fixed layout digs into a room, in the order they are dug: N1 S2 E4 W8.
+namespace door {
+constexpr int kNorth = 1;
+constexpr int kSouth = 2;
+constexpr int kEast = 4;
+constexpr int kWest = 8;
+constexpr int kNorthSouth = kNorth | kSouth;
+}  // namespace door
 
 constexpr int kShuffleSlides = 1000;
 constexpr int kSymbolSize = 16;
@@ -46,21 +51,21 @@ struct Region {
   Rect Area() const { return Rect(left, top, left + side - 1, top + side - 1); }
 };
 
-constexpr int N = kNorthDoor;
-constexpr int S = kSouthDoor;
-constexpr int E = kEastDoor;
-constexpr int W = kWestDoor;
+constexpr int N = door::kNorth;
+constexpr int S = door::kSouth;
+constexpr int E = door::kEast;
+constexpr int W = door::kWest;
 constexpr int X = kEmpty;
 
-constexpr FixedRoom kCaveMouth = {10, 0, Kind::kOrdinary, kNS};
-constexpr FixedRoom kTreasureRoom = {7, 19, Kind::kTreasure, kNorthDoor};
+constexpr FixedRoom kCaveMouth = {10, 0, Kind::kOrdinary, door::kNorthSouth};
+constexpr FixedRoom kTreasureRoom = {7, 19, Kind::kTreasure, door::kNorth};
 
 // Each control room sits above its region; the lantern goes into the third region.
 constexpr FixedRoom kControlRooms[4] = {
-    {10, 1, Kind::kControl, kNS},
-    {9, 4, Kind::kControl, kNS},
-    {8, 8, Kind::kControl, kNS},
-    {9, 13, Kind::kControl, kNS},
+    {10, 1, Kind::kControl, door::kNorthSouth},
+    {9, 4, Kind::kControl, door::kNorthSouth},
+    {8, 8, Kind::kControl, door::kNorthSouth},
+    {9, 13, Kind::kControl, door::kNorthSouth},
 };
 constexpr int kLanternRegion = 2;
 
@@ -107,16 +112,18 @@ void GrowRoom(Room& room, uint32_t seed, Kind kind, int doors) {
       room.GenerateTreasureRoom(seed);
       break;
   }
-  if (doors & kNorthDoor) room.OpenNorth();
-  if (doors & kSouthDoor) room.OpenSouth();
-  if (doors & kEastDoor) room.OpenEast();
-  if (doors & kWestDoor) room.OpenWest();
+  if (doors & door::kNorth) room.OpenNorth();
+  if (doors & door::kSouth) room.OpenSouth();
+  if (doors & door::kEast) room.OpenEast();
+  if (doors & door::kWest) room.OpenWest();
   if (kind == Kind::kTreasure) KeepTheTome(room);
 }
 
 uint8_t ClosedSidesOf(const Room& room) {
-  return (room.ClosedNorth() ? kClosedNorth : 0) | (room.ClosedWest() ? kClosedWest : 0) |
-         (room.ClosedSouth() ? kClosedSouth : 0) | (room.ClosedEast() ? kClosedEast : 0);
+  return (room.ClosedNorth() ? closed_side::kNorth : 0) |
+         (room.ClosedWest() ? closed_side::kWest : 0) |
+         (room.ClosedSouth() ? closed_side::kSouth : 0) |
+         (room.ClosedEast() ? closed_side::kEast : 0);
 }
 
 int RegionSide(int row) {
@@ -157,7 +164,9 @@ Room& Cave::At(int x, int y) { return rooms[x + kColumns * y]; }
 
 const Room& Cave::At(int x, int y) const { return rooms[x + kColumns * y]; }
 
-int Cave::GetTile(int x, int y) const { return Grown(x, y) ? ClosedSidesOf(At(x, y)) : kAllClosed; }
+int Cave::GetTile(int x, int y) const {
+  return Grown(x, y) ? ClosedSidesOf(At(x, y)) : closed_side::kAll;
+}
 
 Cave::SlotValues Cave::ClosedSides() const {
   SlotValues closed{};
@@ -180,33 +189,33 @@ void Cave::FixExits(int x, int y) {
 // The steps of FixAllExits for one slot, with the rooms' closed sides looked up, not scanned.
 void Cave::FixExits(int x, int y, const SlotValues& closed) {
   const auto mask = [&](int cx, int cy) -> int {
-    return Grown(cx, cy) ? closed[cx + kColumns * cy] : kAllClosed;
+    return Grown(cx, cy) ? closed[cx + kColumns * cy] : closed_side::kAll;
   };
   Room& room = At(x, y);
   const int own = closed[x + kColumns * y];
-  if (y > 0 && !(own & kClosedNorth)) {
-    if (mask(x, y - 1) & kClosedSouth) {
+  if (y > 0 && !(own & closed_side::kNorth)) {
+    if (mask(x, y - 1) & closed_side::kSouth) {
       room.SealNorth();
     } else {
       room.UnsealNorth();
     }
   }
-  if (!(own & kClosedSouth)) {
-    if (mask(x, y + 1) & kClosedNorth) {
+  if (!(own & closed_side::kSouth)) {
+    if (mask(x, y + 1) & closed_side::kNorth) {
       room.SealSouth();
     } else {
       room.UnsealSouth();
     }
   }
-  if (!(own & kClosedEast)) {
-    if (mask(x + 1, y) & kClosedWest) {
+  if (!(own & closed_side::kEast)) {
+    if (mask(x + 1, y) & closed_side::kWest) {
       room.SealEast();
     } else {
       room.UnsealEast();
     }
   }
-  if (!(own & kClosedWest)) {
-    if (mask(x - 1, y) & kClosedEast) {
+  if (!(own & closed_side::kWest)) {
+    if (mask(x - 1, y) & closed_side::kEast) {
       room.SealWest();
     } else {
       room.UnsealWest();
@@ -359,8 +368,8 @@ bool Cave::CanTakeLantern(const Rect& region) const {
   for (int r = static_cast<int>(region.top); r <= region.bottom; ++r) {
     for (int c = static_cast<int>(region.left); c <= region.right; ++c) {
       if (!Grown(c, r)) continue;
-      for (int y = 7; y <= 20; ++y) {
-        for (int x = 2; x <= 29; ++x) {
+      for (int y = Room::kItemArea.top; y <= Room::kItemArea.bottom; ++y) {
+        for (int x = Room::kItemArea.left; x <= Room::kItemArea.right; ++x) {
           if (At(c, r).GetTile(x, y) == Room::kGround) return true;
         }
       }

@@ -351,30 +351,26 @@ void Room::UnsealEast() { SetPair(kColumns - 1, 14, kColumns - 1, 15, kGround, k
 
 void Room::UnsealWest() { SetPair(0, 14, 0, 15, kGround, kGroundSprite); }
 
-bool Room::AddControlOrb() {
-  for (int attempt = 0; attempt < kItemAttempts; ++attempt) {
-    const int x = UniformInt(rng, 2, 29);
-    const int y = UniformInt(rng, 7, 20);
-    // No cell of the 3 x 3 square other than floor: the orb stands free on all sides.
-    if (WallsNear(x, y, 1) == 0) {
-      SetTile(x, y, kOrb);
-      return true;
-    }
-  }
-  return false;
+// An orb stands free on all sides: no cell of its 3 x 3 square other than floor. The other
+// items need only floor under them.
+bool Room::ItemFits(Tile t, int x, int y) const {
+  if (t == kOrb) return WallsNear(x, y, 1) == 0;
+  return At(x, y).tile == kGround;
 }
 
 Room::Cell* Room::PlaceItem(Tile t) {
   for (int attempt = 0; attempt < kItemAttempts; ++attempt) {
-    const int x = UniformInt(rng, 2, 29);
-    const int y = UniformInt(rng, 7, 20);
-    if (At(x, y).tile == kGround) {
+    const int x = UniformInt(rng, kItemArea.left, kItemArea.right);
+    const int y = UniformInt(rng, kItemArea.top, kItemArea.bottom);
+    if (ItemFits(t, x, y)) {
       SetTile(x, y, t);
       return &At(x, y);
     }
   }
   return nullptr;
 }
+
+bool Room::AddControlOrb() { return PlaceItem(kOrb) != nullptr; }
 
 bool Room::AddTome() { return PlaceItem(kTome) != nullptr; }
 

@@ -18,6 +18,13 @@ class Room {
   static constexpr int kRows = 28;
   static constexpr int kCellSize = 16;
 
+  // The cells where items may be placed, edges included; the cave's lantern guard
+  // looks at the same cells.
+  struct CellArea {
+    int left, top, right, bottom;
+  };
+  static constexpr CellArea kItemArea{2, 7, 29, 20};
+
   enum Tile : uint8_t {
     kGround = 0,
     kWall = 1,
@@ -128,6 +135,7 @@ class Room {
   bool RowIsWall(int y) const;
   bool ColumnIsWall(int x) const;
   void SetPair(int x1, int y1, int x2, int y2, Tile t, int sprite);
+  bool ItemFits(Tile t, int x, int y) const;
   Cell* PlaceItem(Tile t);
   bool AnyGroundInDigBand() const;
   bool RegionLargerThan(int x, int y, Tile from, int limit) const;

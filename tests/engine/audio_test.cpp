@@ -10,6 +10,21 @@
 
 namespace {
 
+// The text is one line for each prefix, in this order, each starting with its prefix.
+testing::AssertionResult LinesStartWith(const std::string& text,
+                                        const std::vector<std::string>& prefixes) {
+  size_t at = 0;
+  for (const std::string& prefix : prefixes) {
+    const size_t end = text.find('\n', at);
+    if (text.compare(at, prefix.size(), prefix) != 0 || end == std::string::npos) {
+      return testing::AssertionFailure() << "no line \"" << prefix << "\" in: " << text;
+    }
+    at = end + 1;
+  }
+  if (at != text.size()) return testing::AssertionFailure() << "more lines: " << text;
+  return testing::AssertionSuccess();
+}
+
 class AudioTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -116,6 +131,27 @@ TEST_F(AudioTest, MusicFadesInAndOut) {
   audio->stop_music();
   EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT);
   EXPECT_TRUE(MusicEnds());
+}
+
+// A track that cannot load, missing or broken, fades out the music before it instead of leaving
+// it on; it is reported once and not tried again.
+TEST_F(AudioTest, ATrackThatCannotLoadSilencesTheOneBefore) {
+  Wav("song.wav");
+  content.write_file("broken.ogg", "OggS but nothing a decoder could read");
+  test::StderrCapture captured;
+  for (const std::string bad : {"gone.ogg", "broken.ogg"}) {
+    audio->play_music("song.wav", true);
+    ASSERT_TRUE(audio->music_playing()) << bad;
+    audio->play_music(bad, true);
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT) << bad;
+    EXPECT_TRUE(MusicEnds()) << bad;
+
+    audio->stop_music();
+    audio->play_music(bad, true);
+    EXPECT_FALSE(audio->music_playing()) << bad;
+  }
+  EXPECT_TRUE(LinesStartWith(captured.text(), {"Couldn't load music content/gone.ogg: ",
+                                               "Couldn't load music content/broken.ogg: "}));
 }
 
 // The last started track is not started again, even once it has ended, until stop_music.

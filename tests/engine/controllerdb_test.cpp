@@ -39,14 +39,18 @@ class ControllerDBTest : public testing::Test {
   void TearDown() override { SDL_Quit(); }
 };
 
-TEST(ControllerDBText, IsOneMappingPerLineWithItsPlatform) {
+// The database is carried as published, with its comment and blank lines: SDL passes over
+// every line that names no platform.
+TEST(ControllerDBText, IsOneMappingPerLineWithItsPlatformBesideComments) {
   const std::string text = ControllerDB::data;
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.find('\r'), std::string::npos);
   for (const std::string& line : Lines()) {
-    ASSERT_FALSE(line.empty());
-    EXPECT_NE(line.front(), '#') << line;
+    if (line.empty() || line.front() == '#') {
+      EXPECT_EQ(line.find("platform:"), std::string::npos) << line;
+      continue;
+    }
     EXPECT_EQ(line.back(), ',') << line;
     EXPECT_NE(line.find(",platform:"), std::string::npos) << line;
   }

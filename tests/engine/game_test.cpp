@@ -278,6 +278,25 @@ TEST_F(GameTest, NoWindowIsReportedAndRunsNoFrame) {
   EXPECT_EQ(calls, Calls{"A deleted"});
 }
 
+// A caller that goes on after a failed start gets no frame, and the screens it hands over are
+// only kept and deleted: they are never asked for their music or to load.
+TEST_F(GameTest, AfterAFailedStartNoFrameRunsAndScreensAreOnlyKept) {
+  ScopedEnv env("SDL_VIDEODRIVER", "no-such-driver");
+  test::StderrCapture captured;
+  {
+    Game game(TestConfig());
+    game.start(new RecordingScreen("A", &calls, "song.wav", 100));
+    ASSERT_TRUE(game.failed());
+    EXPECT_FALSE(game.step());
+    game.set_screen(new RecordingScreen("B", &calls, "song.wav", 100));
+    EXPECT_FALSE(game.step());
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "no sound was opened";
+    game.set_screen(nullptr);
+    game.set_screen(new RecordingScreen("C", &calls, "", 100));
+  }
+  EXPECT_EQ(calls, (Calls{"A deleted", "B deleted", "C deleted"}));
+}
+
 TEST_F(GameTest, BindingsReachTheInput) {
   Game game("Tessmere test", 64, 48);
   game.bind_key(SDL_SCANCODE_Q, Input::kStart);

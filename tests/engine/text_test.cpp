@@ -101,8 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                  48,
                  Text::kAlignCenter,
                  {{88, 48, 7, 64}, {109, 48, 28, 64}}},
-        TextCase{
-            "Right", "ab", 8, 100, 48, Text::kAlignRight, {{84, 48, 8, 64}, {92, 48, 16, 64}}}),
+        TextCase{"Right", "ab", 8, 100, 48, Text::kAlignRight, {{84, 48, 8, 64}, {92, 48, 16, 64}}},
+        // Values outside the named ones start at x, and a line break stays on the line.
+        TextCase{"UnnamedAlignmentFour",
+                 "ab\ncd",
+                 8,
+                 100,
+                 48,
+                 static_cast<Text::Alignment>(4),
+                 {{100, 48, 8, 64},
+                  {108, 48, 16, 64},
+                  {116, 48, 0, 0},
+                  {124, 48, 24, 64},
+                  {132, 48, 32, 64}}},
+        TextCase{"UnnamedAlignmentMinusOne",
+                 "ab",
+                 8,
+                 100,
+                 48,
+                 static_cast<Text::Alignment>(-1),
+                 {{100, 48, 8, 64}, {108, 48, 16, 64}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(GraphicsTest, EmptyTextMakesNoBlit) {
