@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "engine/content_file.h"
 
@@ -35,6 +36,26 @@ bool ReadPngSize(SDL_RWops* file, Uint32& width, Uint32& height) {
   width = BigEndian32(header + sizeof kStart);
   height = BigEndian32(header + sizeof kStart + 4);
   return SDL_RWseek(file, 0, RW_SEEK_SET) == 0;
+}
+
+// Whether SDL_VIDEODRIVER (or the hint of that name) names the driver, alone or in a list.
+bool DriverAskedFor(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  std::istringstream names(asked ? asked : "");
+  for (std::string name; std::getline(names, name, ',');) {
+    if (SDL_strcasecmp(name.c_str(), driver) == 0) return true;
+  }
+  return false;
+}
+
+// Whether SDL settled on a driver that shows nothing although nobody asked for it: there is no
+// display then (a text console, a plain remote login), and nobody would see the game.
+bool FellBackToNoDisplay() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return false;
+  const bool shows_nothing =
+      SDL_strcmp(current, "offscreen") == 0 || SDL_strcmp(current, "dummy") == 0;
+  return shows_nothing && !DriverAskedFor(current);
 }
 
 // Rounds halves away from zero, as the lines and triangle edges need.
@@ -71,6 +92,11 @@ Graphics::~Graphics() {
 }
 
 void Graphics::open_window() {
+  if (FellBackToNoDisplay()) {
+    open_error_ = std::string("Unable to create window: no display to show it on (only SDL's ") +
+                  SDL_GetCurrentVideoDriver() + " driver was left)";
+    return;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -42,7 +42,8 @@ class Graphics {
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
 
-  // Empty when the window and renderer were both created, otherwise the line to report.
+  // Empty when the window and renderer were both created, otherwise the line to report. SDL's
+  // offscreen or dummy driver counts as no window unless SDL_VIDEODRIVER asked for it.
   const std::string& open_error() const { return open_error_; }
 
   // The logical screen size, whatever the window's size or fullscreen state.

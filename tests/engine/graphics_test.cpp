@@ -45,6 +45,25 @@ class VideoDriver {
   std::string previous_;
 };
 
+// Removes an environment variable for one test and puts it back after.
+class ScopedUnset {
+ public:
+  explicit ScopedUnset(const char* name) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) previous_ = old;
+    unsetenv(name);
+  }
+  ~ScopedUnset() {
+    if (had_) setenv(name_, previous_.c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string previous_;
+};
+
 using test::GraphicsTest;
 
 // --- Window and renderer settings ---
@@ -158,6 +177,30 @@ TEST(GraphicsOpen, KeepsTheReasonWhenTheWindowCannotBeCreated) {
   graphics.toggle_fullscreen();
   graphics.flip();
   EXPECT_EQ(err.text(), "");  // reporting is the frame loop's job
+}
+
+// SDL falls back to its offscreen driver when no display answers (a text console, a plain
+// remote login); nobody would see the game there.
+TEST(GraphicsOpen, AnOffscreenDriverThatNobodyAskedForIsNoWindow) {
+  const ScopedUnset no_driver("SDL_VIDEODRIVER");
+  const ScopedUnset no_x("DISPLAY");
+  const ScopedUnset no_wayland("WAYLAND_DISPLAY");
+  test::StderrCapture err;  // the display libraries' own complaints while SDL looks
+  SDL_Init(SDL_INIT_VIDEO);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string picked = driver ? driver : "";
+  if (picked != "offscreen" && picked != "dummy") {
+    SDL_Quit();
+    GTEST_SKIP() << "SDL found a display after all: " << picked;
+  }
+  {
+    Graphics graphics(test::WindowedConfig());
+    EXPECT_EQ(graphics.window, nullptr);
+    EXPECT_EQ(graphics.open_error(),
+              "Unable to create window: no display to show it on (only SDL's " + picked +
+                  " driver was left)");
+  }
+  SDL_Quit();
 }
 
 TEST(GraphicsOpen, KeepsTheReasonWhenTheRendererCannotBeCreated) {
