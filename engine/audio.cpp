@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/content_file.h"
+
 namespace {
 
 const char kContentDir[] = "content/";
@@ -14,16 +16,31 @@ std::string numbered_name(const std::string& name, int index) {
   return name.substr(0, at) + std::to_string(index) + name.substr(at);
 }
 
-// A file is tried once: a failure is reported and cached as null.
+// As the mixer's own file loader guesses from the name, an .ogg file is decoded as Ogg Vorbis
+// and nothing else; any other file by what its first bytes look like.
+Mix_MusicType music_type(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const bool ogg = dot != std::string::npos && SDL_strcasecmp(path.c_str() + dot, ".ogg") == 0;
+  return ogg ? MUS_OGG : MUS_NONE;
+}
+
+// A file is tried once: a failure is reported and cached as null. The loader takes the open
+// file and closes it.
 template <typename Resource, typename Loader>
 Resource* load_cached(std::map<std::string, Resource*>& cache, const std::string& name,
                       const char* kind, Loader load) {
   const std::string path = kContentDir + name;
   const auto cached = cache.find(path);
   if (cached != cache.end()) return cached->second;
-  Resource* loaded = load(path.c_str());
+  ContentFile file(path);
+  std::string reason = file.reason();
+  Resource* loaded = nullptr;
+  if (reason.empty()) {
+    loaded = load(file.release(), path);
+    if (loaded == nullptr) reason = SDL_GetError();
+  }
   if (loaded == nullptr) {
-    std::fprintf(stderr, "Couldn't load %s %s: %s\n", kind, path.c_str(), SDL_GetError());
+    std::fprintf(stderr, "Couldn't load %s %s: %s\n", kind, path.c_str(), reason.c_str());
   }
   cache[path] = loaded;
   return loaded;
@@ -77,9 +94,12 @@ void Audio::music_volume(int level) { Mix_VolumeMusic(level * 128 / 10); }
 bool Audio::music_playing() const { return Mix_PlayingMusic() == 1; }
 
 Mix_Chunk* Audio::load_chunk(const std::string& name) {
-  return load_cached(samples, name, "sample", [](const char* path) { return Mix_LoadWAV(path); });
+  return load_cached(samples, name, "sample",
+                     [](SDL_RWops* file, const std::string&) { return Mix_LoadWAV_RW(file, 1); });
 }
 
 Mix_Music* Audio::load_music(const std::string& name) {
-  return load_cached(music, name, "music", Mix_LoadMUS);
+  return load_cached(music, name, "music", [](SDL_RWops* file, const std::string& path) {
+    return Mix_LoadMUSType_RW(file, music_type(path), 1);
+  });
 }

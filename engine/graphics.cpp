@@ -7,10 +7,56 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "engine/content_file.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+
+// For a renderer that names no texture limit (the software one): 256 MB of pixels at most, far
+// more than any picture of the game needs.
+constexpr int kLargestSideWithoutLimit = 8192;
+
+Uint32 BigEndian32(const Uint8* bytes) {
+  return (Uint32{bytes[0]} << 24) | (Uint32{bytes[1]} << 16) | (Uint32{bytes[2]} << 8) | bytes[3];
+}
+
+// The size in a PNG's header, read without decoding a pixel, and the file wound back for the
+// decoder. False when the file does not start as a PNG must: its signature, then the 13 bytes
+// of its header chunk, which hold the width and the height.
+bool ReadPngSize(SDL_RWops* file, Uint32& width, Uint32& height) {
+  static const Uint8 kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                 0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  Uint8 header[sizeof kStart + 8];
+  if (SDL_RWread(file, header, 1, sizeof header) != sizeof header) return false;
+  if (std::memcmp(header, kStart, sizeof kStart) != 0) return false;
+  width = BigEndian32(header + sizeof kStart);
+  height = BigEndian32(header + sizeof kStart + 4);
+  return SDL_RWseek(file, 0, RW_SEEK_SET) == 0;
+}
+
+// Whether SDL_VIDEODRIVER (or the hint of that name) names the driver, alone or in a list.
+bool DriverAskedFor(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  std::istringstream names(asked ? asked : "");
+  for (std::string name; std::getline(names, name, ',');) {
+    if (SDL_strcasecmp(name.c_str(), driver) == 0) return true;
+  }
+  return false;
+}
+
+// Whether SDL settled on a driver that shows nothing although nobody asked for it: there is no
+// display then (a text console, a plain remote login), and nobody would see the game.
+bool FellBackToNoDisplay() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return false;
+  const bool shows_nothing =
+      SDL_strcmp(current, "offscreen") == 0 || SDL_strcmp(current, "dummy") == 0;
+  return shows_nothing && !DriverAskedFor(current);
+}
 
 // Rounds halves away from zero, as the lines and triangle edges need.
 int Round(float value) { return static_cast<int>(std::roundf(value)); }
@@ -28,6 +74,7 @@ Graphics::Rect Corners(Graphics::Point p1, Graphics::Point p2) {
 Graphics::Graphics(const Config& settings) : config(settings) {
   open_window();
   open_renderer();
+  largest_image_ = largest_texture();
   if (!config.fullscreen) set_window_size();
   // Read when a texture is made, so it has to be set before the first image loads.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -45,6 +92,11 @@ Graphics::~Graphics() {
 }
 
 void Graphics::open_window() {
+  if (FellBackToNoDisplay()) {
+    open_error_ = std::string("Unable to create window: no display to show it on (only SDL's ") +
+                  SDL_GetCurrentVideoDriver() + " driver was left)";
+    return;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -60,6 +112,15 @@ void Graphics::open_renderer() {
   if (!renderer && open_error_.empty()) {
     open_error_ = std::string("Unable to create renderer: ") + SDL_GetError();
   }
+}
+
+Graphics::Size Graphics::largest_texture() const {
+  SDL_RendererInfo info{};
+  if (renderer) SDL_GetRendererInfo(renderer, &info);
+  const int width = info.max_texture_width;
+  const int height = info.max_texture_height;
+  return Size{width > 0 ? width : kLargestSideWithoutLimit,
+              height > 0 ? height : kLargestSideWithoutLimit};
 }
 
 void Graphics::clear() { clear(0x000000FF); }
@@ -103,12 +164,39 @@ SDL_Texture* Graphics::load_image(const std::string& name) {
   const auto cached = textures.find(path);
   if (cached != textures.end()) return cached->second;
 
-  SDL_Surface* surface = IMG_Load(path.c_str());
-  if (!surface) fprintf(stderr, "Unable to load %s: %s\n", name.c_str(), SDL_GetError());
+  std::string reason;
+  SDL_Surface* surface = read_picture(path, reason);
+  if (!surface) fprintf(stderr, "Unable to load %s: %s\n", name.c_str(), reason.c_str());
   SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
   textures[path] = texture;
   SDL_FreeSurface(surface);
   return texture;
+}
+
+// The game's pictures are all PNG, so no other decoder is offered what a file holds, and the
+// size is known before any memory is set aside for the pixels.
+SDL_Surface* Graphics::read_picture(const std::string& path, std::string& reason) const {
+  ContentFile file(path);
+  if (file.stream() == nullptr) {
+    reason = file.reason();
+    return nullptr;
+  }
+  Uint32 width = 0;
+  Uint32 height = 0;
+  if (!ReadPngSize(file.stream(), width, height)) {
+    reason = "not a PNG picture";
+    return nullptr;
+  }
+  if (width > static_cast<Uint32>(largest_image_.width) ||
+      height > static_cast<Uint32>(largest_image_.height)) {
+    reason = std::to_string(width) + " x " + std::to_string(height) +
+             " pixels, larger than the largest texture of " + std::to_string(largest_image_.width) +
+             " x " + std::to_string(largest_image_.height);
+    return nullptr;
+  }
+  SDL_Surface* surface = IMG_LoadPNG_RW(file.stream());
+  if (!surface) reason = SDL_GetError();
+  return surface;
 }
 
 void Graphics::blit(const std::string& name) {

@@ -32,12 +32,18 @@ class Graphics {
     int h;
   };
 
+  struct Size {
+    int width;
+    int height;
+  };
+
   explicit Graphics(const Config& config);
   ~Graphics();
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
 
-  // Empty when the window and renderer were both created, otherwise the line to report.
+  // Empty when the window and renderer were both created, otherwise the line to report. SDL's
+  // offscreen or dummy driver counts as no window unless SDL_VIDEODRIVER asked for it.
   const std::string& open_error() const { return open_error_; }
 
   // The logical screen size, whatever the window's size or fullscreen state.
@@ -54,8 +60,11 @@ class Graphics {
   // From corner p1 (included) to corner p2 (excluded).
   void draw_rect(Point p1, Point p2, unsigned colour, bool filled);
 
-  // Null when the file failed to load; a failure is reported once and never retried.
+  // Null when the file failed to load; a failure is reported once and never retried. Only a PNG
+  // no larger than largest_image() is decoded.
   SDL_Texture* load_image(const std::string& name);
+  // What the renderer can take as one texture, or a bound of its own where it names no limit.
+  Size largest_image() const { return largest_image_; }
 
   // The whole image over the whole logical screen.
   void blit(const std::string& name);
@@ -91,7 +100,10 @@ class Graphics {
  private:
   void open_window();
   void open_renderer();
+  Size largest_texture() const;
+  SDL_Surface* read_picture(const std::string& path, std::string& reason) const;
   void fill_triangle(Point p1, Point p2, Point p3);
 
   std::string open_error_;
+  Size largest_image_ = {0, 0};
 };

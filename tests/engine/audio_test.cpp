@@ -1,6 +1,7 @@
 #include "engine/audio.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -76,13 +77,21 @@ TEST_F(AudioTest, MissingFilesAreReportedOnceWithTheirFullPath) {
   EXPECT_EQ(audio->load_chunk("gone.wav"), nullptr);
   const std::string text = captured.text();
 
-  const std::string sample = "Couldn't load sample content/gone.wav: ";
-  const std::string music = "Couldn't load music content/gone.ogg: ";
-  ASSERT_EQ(text.rfind(sample, 0), 0u) << text;
-  const size_t second_line = text.find('\n') + 1;
-  EXPECT_EQ(text.compare(second_line, music.size(), music), 0) << text;
-  EXPECT_EQ(text.find('\n', second_line) + 1, text.size()) << "two lines in all: " << text;
+  EXPECT_EQ(text,
+            "Couldn't load sample content/gone.wav: No such file or directory\n"
+            "Couldn't load music content/gone.ogg: No such file or directory\n");
   EXPECT_FALSE(audio->music_playing());
+}
+
+TEST_F(AudioTest, NamedPipesAreRefusedWithoutWaitingForAWriter) {
+  mkfifo(content.content_path("pipe.wav").c_str(), 0600);
+  mkfifo(content.content_path("pipe.ogg").c_str(), 0600);
+  test::StderrCapture captured;
+  EXPECT_EQ(audio->play_sample("pipe.wav"), -1);
+  audio->play_music("pipe.ogg", true);
+  EXPECT_EQ(captured.text(),
+            "Couldn't load sample content/pipe.wav: a named pipe, not a file\n"
+            "Couldn't load music content/pipe.ogg: a named pipe, not a file\n");
 }
 
 TEST_F(AudioTest, RandomSampleNumbersTheName) {

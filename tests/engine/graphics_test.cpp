@@ -1,9 +1,11 @@
 #include "engine/graphics.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "tests/support/graphics_fixture.h"
@@ -40,6 +42,25 @@ class VideoDriver {
   }
 
  private:
+  std::string previous_;
+};
+
+// Removes an environment variable for one test and puts it back after.
+class ScopedUnset {
+ public:
+  explicit ScopedUnset(const char* name) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) previous_ = old;
+    unsetenv(name);
+  }
+  ~ScopedUnset() {
+    if (had_) setenv(name_, previous_.c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
   std::string previous_;
 };
 
@@ -156,6 +177,30 @@ TEST(GraphicsOpen, KeepsTheReasonWhenTheWindowCannotBeCreated) {
   graphics.toggle_fullscreen();
   graphics.flip();
   EXPECT_EQ(err.text(), "");  // reporting is the frame loop's job
+}
+
+// SDL falls back to its offscreen driver when no display answers (a text console, a plain
+// remote login); nobody would see the game there.
+TEST(GraphicsOpen, AnOffscreenDriverThatNobodyAskedForIsNoWindow) {
+  const ScopedUnset no_driver("SDL_VIDEODRIVER");
+  const ScopedUnset no_x("DISPLAY");
+  const ScopedUnset no_wayland("WAYLAND_DISPLAY");
+  test::StderrCapture err;  // the display libraries' own complaints while SDL looks
+  SDL_Init(SDL_INIT_VIDEO);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string picked = driver ? driver : "";
+  if (picked != "offscreen" && picked != "dummy") {
+    SDL_Quit();
+    GTEST_SKIP() << "SDL found a display after all: " << picked;
+  }
+  {
+    Graphics graphics(test::WindowedConfig());
+    EXPECT_EQ(graphics.window, nullptr);
+    EXPECT_EQ(graphics.open_error(),
+              "Unable to create window: no display to show it on (only SDL's " + picked +
+                  " driver was left)");
+  }
+  SDL_Quit();
 }
 
 TEST(GraphicsOpen, KeepsTheReasonWhenTheRendererCannotBeCreated) {
@@ -290,6 +335,89 @@ INSTANTIATE_TEST_SUITE_P(Files, GraphicsBadImage,
                          ::testing::Values(BadImage{"Missing", nullptr}, BadImage{"Empty", ""},
                                            BadImage{"Garbage", "these bytes are no image at all"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+struct RefusedImage {
+  const char* label;
+  void (*make)(const std::string& path);  // null: no file at all
+  const char* reason;
+};
+
+class GraphicsRefusedImage : public GraphicsTest,
+                             public ::testing::WithParamInterface<RefusedImage> {};
+
+TEST_P(GraphicsRefusedImage, TellsWhyInItsOneLine) {
+  if (GetParam().make) GetParam().make(content.content_path("bad.png"));
+  test::StderrCapture err;
+  EXPECT_EQ(graphics->load_image("bad.png"), nullptr);
+  EXPECT_EQ(err.text(), std::string("Unable to load bad.png: ") + GetParam().reason + "\n");
+}
+
+// Another format under the game's .png name: the decoders of other formats never see it.
+void WriteBmp(const std::string& path) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA8888);
+  SDL_SaveBMP(surface, path.c_str());
+  SDL_FreeSurface(surface);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GraphicsRefusedImage,
+    ::testing::Values(RefusedImage{"Missing", nullptr, "No such file or directory"},
+                      RefusedImage{"NamedPipe",
+                                   [](const std::string& path) { mkfifo(path.c_str(), 0600); },
+                                   "a named pipe, not a file"},
+                      RefusedImage{"Folder",
+                                   [](const std::string& path) { mkdir(path.c_str(), 0700); },
+                                   "a folder, not a file"},
+                      RefusedImage{"Bmp", WriteBmp, "not a PNG picture"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Pictures up to the renderer's largest texture are taken, larger ones refused from their
+// header, on a renderer that names its limit and on the software one, which names none.
+class GraphicsLargestImage : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam());
+    graphics = std::make_unique<Graphics>(test::WindowedConfig());
+    ASSERT_EQ(graphics->open_error(), "");
+  }
+  void TearDown() override {
+    graphics.reset();
+    SDL_Quit();
+  }
+
+  test::TempContentDir content;
+  std::unique_ptr<Graphics> graphics;
+};
+
+TEST_P(GraphicsLargestImage, IsTakenAndOnePixelMoreIsRefusedNamingItsSize) {
+  const Graphics::Size largest = graphics->largest_image();
+  ASSERT_GT(largest.width, 0);
+  ASSERT_GT(largest.height, 0);
+  EXPECT_LE(4.0 * largest.width * largest.height, 1024.0 * 1024 * 1024) << "at most 1 GB";
+  const auto line_end = " pixels, larger than the largest texture of " +
+                        std::to_string(largest.width) + " x " + std::to_string(largest.height) +
+                        "\n";
+  const auto white = [](int, int) { return 0xFFFFFFFFu; };
+
+  test::WritePng(content.content_path("wide.png"), largest.width, 1, white);
+  test::WritePng(content.content_path("tall.png"), 1, largest.height, white);
+  test::WritePng(content.content_path("wider.png"), largest.width + 1, 1, white);
+  test::WritePng(content.content_path("taller.png"), 1, largest.height + 1, white);
+  test::StderrCapture err;
+  EXPECT_NE(graphics->load_image("wide.png"), nullptr);
+  EXPECT_NE(graphics->load_image("tall.png"), nullptr);
+  EXPECT_EQ(graphics->load_image("wider.png"), nullptr);
+  EXPECT_EQ(graphics->load_image("taller.png"), nullptr);
+  EXPECT_EQ(err.text(), "Unable to load wider.png: " + std::to_string(largest.width + 1) + " x 1" +
+                            line_end + "Unable to load taller.png: 1 x " +
+                            std::to_string(largest.height + 1) + line_end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, GraphicsLargestImage, ::testing::Values("", "software"),
+                         [](const auto& info) {
+                           return std::string(*info.param ? info.param : "default");
+                         });
 
 TEST_F(GraphicsTest, WholeImageBlitStretchesOverTheLogicalScreen) {
   WriteQuadrants(content, "quad.png");

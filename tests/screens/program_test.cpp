@@ -1,130 +1,30 @@
 // Starts the built game itself, as a player would, from a folder with test content.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
-#include <csignal>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/game_text.h"
 #include "tests/support/helpers.h"
-
-extern char** environ;
+#include "tests/support/program.h"
 
 namespace {
 
 const char kProgram[] = TESSMERE_BINARY_DIR "/tessmere";
 
-std::string TempPath() {
-  char pattern[] = "/tmp/tessmere-program-XXXXXX";
-  close(mkstemp(pattern));
-  return pattern;
+test::Program::Options Driver(const std::string& video_driver,
+                              const std::vector<std::string>& arguments = {}) {
+  test::Program::Options options;
+  options.video_driver = video_driver;
+  options.arguments = arguments;
+  return options;
 }
-
-// The game started in the current folder with its standard error stream kept in a file.
-class Program {
- public:
-  Program(const std::string& video_driver, const std::vector<std::string>& arguments)
-      : error_path_(TempPath()) {
-    // The offscreen driver's OpenGL surface is never flushed by presenting, so its queued
-    // drawing grows by hundreds of megabytes a second and takes long to drain at exit; the
-    // software renderer draws each frame at once.
-    std::vector<std::string> environment = {"SDL_VIDEODRIVER=" + video_driver,
-                                            "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"};
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string line = *entry;
-      if (line.rfind("SDL_", 0) != 0) environment.push_back(line);
-    }
-    std::vector<std::string> argv = {kProgram};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, error_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    const std::vector<char*> argv_pointers = Pointers(argv);
-    const std::vector<char*> env_pointers = Pointers(environment);
-    started_ = posix_spawn(&pid_, kProgram, &actions, nullptr, argv_pointers.data(),
-                           env_pointers.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-
-  ~Program() {
-    if (started_ && !finished_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::remove(error_path_.c_str());
-  }
-
-  bool started() const { return started_; }
-
-  // Waits until the game has taken over SIGTERM, which it does once the media library is up.
-  bool WaitUntilItCatchesTerm() const {
-    for (int tries = 0; tries < 200; ++tries) {
-      if (CatchesTerm()) return true;
-      if (Finished()) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
-  void Terminate() const { kill(pid_, SIGTERM); }
-
-  // The exit status, or -1 when the game was killed by a signal or did not end within ten
-  // seconds (it is then killed).
-  int Wait() {
-    for (int tries = 0; tries < 200 && !Finished(); ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!finished_) return -1;
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-
-  std::string errors() const {
-    std::ifstream in(error_path_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  static std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& s : strings) pointers.push_back(&s[0]);
-    pointers.push_back(nullptr);
-    return pointers;
-  }
-
-  bool Finished() const {
-    if (!finished_ && waitpid(pid_, &status_, WNOHANG) == pid_) finished_ = true;
-    return finished_;
-  }
-
-  bool CatchesTerm() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("SigCgt:", 0) == 0) {
-        const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
-        return (caught >> (SIGTERM - 1)) & 1;
-      }
-    }
-    return false;
-  }
-
-  std::string error_path_;
-  pid_t pid_ = 0;
-  bool started_ = false;
-  mutable bool finished_ = false;
-  mutable int status_ = 0;
-};
 
 bool IsContentDiagnostic(const std::string& line) {
   for (const char* start : {"Unable to load ", "Couldn't load sample ", "Couldn't load music "}) {
@@ -146,7 +46,7 @@ class ProgramTest : public testing::Test {
 };
 
 TEST_F(ProgramTest, RunsTheTitleUntilTerminatedThenExitsCleanly) {
-  Program game("offscreen", {"--fullscreen", "story.txt"});
+  test::Program game(kProgram, Driver("offscreen", {"--fullscreen", "story.txt"}));
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.WaitUntilItCatchesTerm()) << game.errors();
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -161,7 +61,7 @@ TEST_F(ProgramTest, RunsTheTitleUntilTerminatedThenExitsCleanly) {
 }
 
 TEST_F(ProgramTest, ExitsWithStatusOneAndOneLineWhenNoWindowOpens) {
-  Program game("no-such-video-driver", {});
+  test::Program game(kProgram, Driver("no-such-video-driver"));
   ASSERT_TRUE(game.started());
   EXPECT_EQ(game.Wait(), 1);
   const std::string errors = game.errors();
@@ -169,5 +69,204 @@ TEST_F(ProgramTest, ExitsWithStatusOneAndOneLineWhenNoWindowOpens) {
   EXPECT_EQ(errors.rfind("Unable to create window: ", 0), 0u) << errors;
   EXPECT_EQ(errors.back(), '\n');
 }
+
+// --- Hostile content and a hostile start ---
+
+void PutBigEndian32(std::string& bytes, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 255);
+}
+
+void PutLittleEndian(std::string& bytes, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 255);
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  std::string chunk;
+  PutBigEndian32(chunk, static_cast<uint32_t>(data.size()));
+  const std::string checked = type + data;
+  chunk += checked;
+  PutBigEndian32(chunk, crc32(0, reinterpret_cast<const Bytef*>(checked.data()), checked.size()));
+  return chunk;
+}
+
+// The signature and header of an 8-bit RGBA PNG.
+std::string PngStart(uint32_t width, uint32_t height) {
+  std::string header;
+  PutBigEndian32(header, width);
+  PutBigEndian32(header, height);
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlacing
+  return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header);
+}
+
+// A raw deflate stream of zero bytes, ending on a full flush: it stands alone, so copies of it
+// follow each other in one stream.
+std::string DeflatedZeros(size_t length, int flush) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  std::vector<Bytef> zeros(length, 0);
+  std::vector<Bytef> out(deflateBound(&stream, length) + 16);
+  stream.next_in = zeros.data();
+  stream.avail_in = static_cast<uInt>(length);
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, flush);
+  const std::string deflated(reinterpret_cast<const char*>(out.data()), stream.total_out);
+  deflateEnd(&stream);
+  return deflated;
+}
+
+// A whole, valid PNG of black transparent pixels: the rows are compressed once and the copies
+// laid one after the other, so even 2 GB of pixels are made in a moment and take 2.5 MB.
+std::string BlankPng(uint32_t width, uint32_t height) {
+  const size_t row_size = 1 + 4 * static_cast<size_t>(width);  // the filter byte, then RGBA
+  const std::string row = DeflatedZeros(row_size, Z_FULL_FLUSH);
+  const uLong row_check = adler32(adler32(0, nullptr, 0), std::vector<Bytef>(row_size).data(),
+                                  static_cast<uInt>(row_size));
+  std::string data("\x78\xDA", 2);  // the zlib header
+  uLong check = adler32(0, nullptr, 0);
+  for (uint32_t y = 0; y < height; ++y) {
+    data += row;
+    check = adler32_combine(check, row_check, static_cast<z_off_t>(row_size));
+  }
+  data += DeflatedZeros(0, Z_FINISH);  // the last, empty block
+  PutBigEndian32(data, static_cast<uint32_t>(check));
+  return PngStart(width, height) + PngChunk("IDAT", data) + PngChunk("IEND", "");
+}
+
+// A header claiming an enormous picture, and a few hundred bytes of pixels.
+std::string HugePngHeader() {
+  return PngStart(60000, 30000) + PngChunk("IDAT", DeflatedZeros(100000, Z_FINISH));
+}
+
+std::string HugeBmpHeader() {
+  const uint32_t side = 30000;
+  std::string bmp = "BM";
+  PutLittleEndian(bmp, 54 + 600, 4);  // what the file really holds
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, 54, 4);  // where the pixels start
+  PutLittleEndian(bmp, 40, 4);  // the size of the info header
+  PutLittleEndian(bmp, side, 4);
+  PutLittleEndian(bmp, side, 4);
+  PutLittleEndian(bmp, 1, 2);   // planes
+  PutLittleEndian(bmp, 24, 2);  // bits a pixel
+  for (int field = 0; field < 6; ++field) PutLittleEndian(bmp, 0, 4);
+  return bmp + std::string(600, '\x40');
+}
+
+std::string HugePnmHeader() { return "P6\n40000 40000\n255\n" + std::string(600, '\x40'); }
+
+std::string HugeValidPng() { return BlankPng(23200, 23200); }
+
+struct HostileStart {
+  const char* label;
+  const char* file;        // the content file replaced, or null for the plain test content
+  std::string (*bytes)();  // what it then holds; null: it becomes a named pipe
+  test::Program::Options options;
+  int status;        // 0 once terminated, or 1 when the game ends by itself
+  const char* line;  // the start of the one line that tells of it; null when stderr is unread
+};
+
+void PrintTo(const HostileStart& row, std::ostream* out) { *out << row.label; }
+
+class HostileStartTest : public ProgramTest, public testing::WithParamInterface<HostileStart> {};
+
+// Well under what a single enormous picture used to cost: over 2 GB.
+constexpr long kPeakMemoryKb = 512 * 1024;
+
+std::string ErrorStreamTarget(pid_t pid) {
+  char target[256] = {};
+  const std::string link = "/proc/" + std::to_string(pid) + "/fd/2";
+  const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+  return length > 0 ? std::string(target, length) : "";
+}
+
+TEST_P(HostileStartTest, TheGameAnswersInBoundedMemoryAndTellsOnce) {
+  const HostileStart& row = GetParam();
+  if (row.file && row.bytes) content.write_file(row.file, row.bytes());
+  if (row.file && !row.bytes) {
+    std::remove(content.content_path(row.file).c_str());
+    mkfifo(content.content_path(row.file).c_str(), 0600);
+  }
+  test::Program game(kProgram, row.options);
+  ASSERT_TRUE(game.started());
+  if (row.status == 0) {
+    ASSERT_TRUE(game.WaitUntilItCatchesTerm()) << game.errors();
+    // Pictures load as the first frames draw them; an early SIGTERM would end the game before.
+    if (row.line) {
+      EXPECT_TRUE(game.WaitForErrorLine(row.line)) << game.errors();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    if (row.options.error_stream == test::Program::ErrorStream::kClosed) {
+      EXPECT_EQ(ErrorStreamTarget(game.pid()), "/dev/null");
+    }
+    game.Terminate();
+  }
+  EXPECT_EQ(game.Wait(), row.status) << game.errors();
+  EXPECT_LT(game.peak_memory_kb(), kPeakMemoryKb);
+  if (row.line) {
+    EXPECT_EQ(game.ErrorLinesStartingWith(row.line), 1) << game.errors();
+  }
+}
+
+test::Program::Options NoDisplay() {
+  test::Program::Options options;
+  options.video_driver = "";
+  options.removed = {"DISPLAY", "WAYLAND_DISPLAY"};
+  return options;
+}
+
+test::Program::Options WithErrorStream(test::Program::ErrorStream stream) {
+  test::Program::Options options;
+  options.error_stream = stream;
+  return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileStartTest,
+    testing::Values(
+        HostileStart{"HugeValidPng",
+                     "title.png",
+                     HugeValidPng,
+                     {},
+                     0,
+                     "Unable to load title.png: 23200 x 23200 pixels"},
+        HostileStart{"PngClaimingHugeSize",
+                     "Halfling.png",
+                     HugePngHeader,
+                     {},
+                     0,
+                     "Unable to load Halfling.png: 60000 x 30000 pixels"},
+        HostileStart{"BmpClaimingHugeSize",
+                     "title.png",
+                     HugeBmpHeader,
+                     {},
+                     0,
+                     "Unable to load title.png: not a PNG picture"},
+        HostileStart{"PnmClaimingHugeSize",
+                     "Halfling.png",
+                     HugePnmHeader,
+                     {},
+                     0,
+                     "Unable to load Halfling.png: not a PNG picture"},
+        HostileStart{"NamedPipe",
+                     "title.png",
+                     nullptr,
+                     {},
+                     0,
+                     "Unable to load title.png: a named pipe, not a file"},
+        HostileStart{"NoDisplay", nullptr, nullptr, NoDisplay(), 1,
+                     "Unable to create window: no display"},
+        HostileStart{"ErrorStreamClosed", nullptr, nullptr,
+                     WithErrorStream(test::Program::ErrorStream::kClosed), 0, nullptr},
+        HostileStart{"ErrorStreamWithoutReader", nullptr, nullptr,
+                     WithErrorStream(test::Program::ErrorStream::kPipeWithoutReader), 0, nullptr},
+        HostileStart{"MissingMusic",
+                     nullptr,
+                     nullptr,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: No such file or directory"}),
+    [](const testing::TestParamInfo<HostileStart>& info) { return std::string(info.param.label); });
 
 }  // namespace
