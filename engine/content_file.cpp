@@ -18,44 +18,45 @@ std::string NotARegularFile(mode_t mode) {
   return "not a regular file";
 }
 
-// Why stat failed; a link whose target is gone says so rather than that nothing is there.
-std::string NotFound(const std::string& path, int error) {
+bool IsDanglingLink(const std::string& path, int stat_error) {
   struct stat link;
-  if (error == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    return "a link to a file that is not there";
-  }
-  return std::strerror(error);
+  return stat_error == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
 }
 
+}  // namespace
+
 // The descriptor of the regular file at path, or -1 with the reason.
-int OpenRegularFile(const std::string& path, std::string& reason) {
+int ContentFile::open_regular_file(const std::string& path) {
   // Looked at before opening: opening a device may do something by itself.
   struct stat named;
   if (stat(path.c_str(), &named) != 0) {
-    reason = NotFound(path, errno);
+    // A link whose target is gone says so rather than that nothing is there.
+    const int error = errno;
+    names_no_file_ = IsDanglingLink(path, error);
+    reason_ = names_no_file_ ? "a link to a file that is not there" : std::strerror(error);
     return -1;
   }
   if (!S_ISREG(named.st_mode)) {
-    reason = NotARegularFile(named.st_mode);
+    reason_ = NotARegularFile(named.st_mode);
+    names_no_file_ = true;
     return -1;
   }
   // Without blocking, and looked at again once open, in case the name was swapped meanwhile.
   const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
-    reason = std::strerror(errno);
+    reason_ = std::strerror(errno);
     return -1;
   }
   struct stat opened;
   if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode)) return descriptor;
   close(descriptor);
-  reason = "not a regular file";
+  reason_ = "not a regular file";
+  names_no_file_ = true;
   return -1;
 }
 
-}  // namespace
-
 ContentFile::ContentFile(const std::string& path) {
-  const int descriptor = OpenRegularFile(path, reason_);
+  const int descriptor = open_regular_file(path);
   if (descriptor < 0) return;
   FILE* file = fdopen(descriptor, "rb");
   if (file == nullptr) {

@@ -20,8 +20,14 @@ class ContentFile {
   SDL_RWops* release();
   // Why the file could not be opened, such as "No such file or directory"; empty when it was.
   const std::string& reason() const { return reason_; }
+  // Whether the path names something other than a file: a folder, a pipe, a device, a link to
+  // nothing.
+  bool names_no_file() const { return names_no_file_; }
 
  private:
+  int open_regular_file(const std::string& path);
+
   SDL_RWops* stream_ = nullptr;
   std::string reason_;
+  bool names_no_file_ = false;
 };

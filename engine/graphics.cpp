@@ -178,13 +178,15 @@ SDL_Texture* Graphics::load_image(const std::string& name) {
 SDL_Surface* Graphics::read_picture(const std::string& path, std::string& reason) const {
   ContentFile file(path);
   if (file.stream() == nullptr) {
-    reason = file.reason();
+    // A picture that is not there keeps the line it has always had; what is no file at all
+    // says what it is.
+    reason = file.names_no_file() ? file.reason() : "Couldn't open " + path;
     return nullptr;
   }
   Uint32 width = 0;
   Uint32 height = 0;
   if (!ReadPngSize(file.stream(), width, height)) {
-    reason = "not a PNG picture";
+    reason = "Unsupported image format";
     return nullptr;
   }
   if (width > static_cast<Uint32>(largest_image_.width) ||

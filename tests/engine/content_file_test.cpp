@@ -14,6 +14,7 @@ struct NotAFile {
   const char* label;
   void (*make)(const std::string& path);  // null: nothing at the path
   const char* reason;
+  bool names_no_file;  // false: something that could be a file, only not there
 };
 
 class ContentFileRefuses : public ::testing::TestWithParam<NotAFile> {
@@ -28,20 +29,21 @@ TEST_P(ContentFileRefuses, AnythingButARegularFileAndSaysWhatItIs) {
   const ContentFile file(path);
   EXPECT_EQ(file.stream(), nullptr);
   EXPECT_EQ(file.reason(), GetParam().reason);
+  EXPECT_EQ(file.names_no_file(), GetParam().names_no_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ContentFileRefuses,
     ::testing::Values(
-        NotAFile{"Missing", nullptr, "No such file or directory"},
+        NotAFile{"Missing", nullptr, "No such file or directory", false},
         NotAFile{"Folder", [](const std::string& path) { mkdir(path.c_str(), 0700); },
-                 "a folder, not a file"},
+                 "a folder, not a file", true},
         NotAFile{"NamedPipe", [](const std::string& path) { mkfifo(path.c_str(), 0600); },
-                 "a named pipe, not a file"},
+                 "a named pipe, not a file", true},
         NotAFile{"Device", [](const std::string& path) { symlink("/dev/zero", path.c_str()); },
-                 "a device, not a file"},
+                 "a device, not a file", true},
         NotAFile{"DanglingLink", [](const std::string& path) { symlink("gone.png", path.c_str()); },
-                 "a link to a file that is not there"}),
+                 "a link to a file that is not there", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ContentFile, ARegularFileIsReadFromItsStartAlsoThroughALink) {

@@ -361,14 +361,14 @@ void WriteBmp(const std::string& path) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GraphicsRefusedImage,
-    ::testing::Values(RefusedImage{"Missing", nullptr, "No such file or directory"},
+    ::testing::Values(RefusedImage{"Missing", nullptr, "Couldn't open content/bad.png"},
                       RefusedImage{"NamedPipe",
                                    [](const std::string& path) { mkfifo(path.c_str(), 0600); },
                                    "a named pipe, not a file"},
                       RefusedImage{"Folder",
                                    [](const std::string& path) { mkdir(path.c_str(), 0700); },
                                    "a folder, not a file"},
-                      RefusedImage{"Bmp", WriteBmp, "not a PNG picture"}),
+                      RefusedImage{"Bmp", WriteBmp, "Unsupported image format"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Pictures up to the renderer's largest texture are taken, larger ones refused from their
