@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class Graphics {
  public:
@@ -30,6 +31,12 @@ class Graphics {
     int y;
     int w;
     int h;
+  };
+
+  // One picture of a batch: a region of the image and the rectangle it fills.
+  struct Copy {
+    Rect source;
+    Rect destination;
   };
 
   explicit Graphics(const Config& config);
@@ -64,6 +71,11 @@ class Graphics {
                  bool vertical);
   // Turned by angle radians (clockwise on screen) about centre, relative to destination's corner.
   void blit_rot(const std::string& name, Rect source, Rect destination, float angle, Point centre);
+
+  // Batches, for many small draws a frame: each call costs the renderer about as much as one
+  // blit or draw_rect, and gives the same pixels as those would, one after the other.
+  void blit_batch(const std::string& name, const std::vector<Copy>& copies);
+  void fill_rects(const std::vector<Rect>& rectangles, unsigned colour);
 
   void draw_pixel(Point p, unsigned colour);
   // Both ends included, in the current draw colour; the same pixels whichever end comes first.

@@ -174,17 +174,21 @@ void Room::PickAllSprites() {
 }
 
 void Room::Draw(Graphics& g, int xoff, int yoff) const {
+  // Two calls of the renderer rather than one or two per cell: without a graphics card each
+  // call has a fixed cost. Cells never overlap, so dimming them after all the pictures is the
+  // same as dimming each right after its own.
+  std::vector<Graphics::Copy> pictures;
+  std::vector<Graphics::Rect> dimmed;
   for (int y = 0; y < kRows; ++y) {
     for (int x = 0; x < kColumns; ++x) {
       const Cell& cell = At(x, y);
       if (!cell.seen) continue;
-      const Graphics::Point corner{kCellSize * x - xoff, kCellSize * y - yoff};
-      tiles.draw(g, cell.sprite, corner.x, corner.y);
-      if (!cell.visible) {
-        g.draw_rect(corner, {corner.x + kCellSize, corner.y + kCellSize}, kDimming, true);
-      }
+      pictures.push_back(tiles.placed(cell.sprite, kCellSize * x - xoff, kCellSize * y - yoff));
+      if (!cell.visible) dimmed.push_back(pictures.back().destination);
     }
   }
+  g.blit_batch(tiles.file, pictures);
+  g.fill_rects(dimmed, kDimming);
 }
 
 // ---------------------------------------------------------------------------------------------
