@@ -41,16 +41,25 @@ Edges EdgesOf(SDL_Rect r) {
                static_cast<float>(r.y + r.h)};
 }
 
-// Texture coordinates on exact texel edges, as the renderer computes them for a blit.
-Edges TexelEdges(SDL_Rect source, int width, int height) {
-  const Edges texels = EdgesOf(source);
-  const float w = static_cast<float>(width);
-  const float h = static_cast<float>(height);
-  return Edges{texels.left / w, texels.top / h, texels.right / w, texels.bottom / h};
+// The texture coordinate of texel edge x across size texels: x / size, as the renderer computes
+// it for a blit, raised to the next float where multiplying back by size falls short of x. The
+// software renderer turns a batch back into blits that way, dropping the fraction, and would
+// otherwise start or end such a picture a texel early.
+float TexelEdge(int x, int size) {
+  const float texels = static_cast<float>(size);
+  float edge = static_cast<float>(x) / texels;
+  if (edge * texels < static_cast<float>(x)) edge = std::nextafter(edge, 2.0f);
+  return edge;
 }
 
-// Rectangles as the two triangles the renderer itself makes of a blit or a filled rectangle,
-// corners in the same order, so that the same pixels are covered and sampled.
+Edges TexelEdges(SDL_Rect source, int width, int height) {
+  return Edges{TexelEdge(source.x, width), TexelEdge(source.y, height),
+               TexelEdge(source.x + source.w, width), TexelEdge(source.y + source.h, height)};
+}
+
+// Rectangles as two triangles each, corners in the order the renderer itself uses when it draws
+// a blit as triangles: the same pixels are covered and sampled, and the software renderer
+// recognises that order and draws each rectangle as a blit or a filled rectangle again.
 class Quads {
  public:
   explicit Quads(size_t count) {
@@ -210,6 +219,8 @@ void Graphics::blit_rot(const std::string& name, Rect source, Rect destination, 
 }
 
 void Graphics::blit_batch(const std::string& name, const std::vector<Copy>& copies) {
+  // Like no blit at all, no copies do not even load the image.
+  if (copies.empty()) return;
   SDL_Texture* texture = load_image(name);
   if (!texture) return;
   int width = 0;

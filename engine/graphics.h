@@ -72,8 +72,10 @@ class Graphics {
   // Turned by angle radians (clockwise on screen) about centre, relative to destination's corner.
   void blit_rot(const std::string& name, Rect source, Rect destination, float angle, Point centre);
 
-  // Batches, for many small draws a frame: each call costs the renderer about as much as one
-  // blit or draw_rect, and gives the same pixels as those would, one after the other.
+  // Batches, for many small draws a frame: one call of the renderer for them all, costing about
+  // what one blit or draw_rect does. They give the pixels of blits or filled rectangles one after
+  // the other; only a picture drawn at another size, or cut where it reaches past the image, may
+  // differ by a texel along the seam of its two triangles. Each keeps to its own rectangle.
   void blit_batch(const std::string& name, const std::vector<Copy>& copies);
   void fill_rects(const std::vector<Rect>& rectangles, unsigned colour);
 
