@@ -69,6 +69,79 @@ Graphics::Rect Corners(Graphics::Point p1, Graphics::Point p2) {
   return Graphics::Rect{p1.x, p1.y, p2.x - p1.x, p2.y - p1.y};
 }
 
+SDL_Color ToSdlColor(unsigned colour) {
+  return SDL_Color{static_cast<Uint8>(colour >> 24), static_cast<Uint8>((colour >> 16) & 255),
+                   static_cast<Uint8>((colour >> 8) & 255), static_cast<Uint8>(colour & 255)};
+}
+
+// The sides of a rectangle, in pixels on the screen or from 0 to 1 across a texture.
+struct Edges {
+  float left;
+  float top;
+  float right;
+  float bottom;
+};
+
+Edges EdgesOf(SDL_Rect r) {
+  return Edges{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.w),
+               static_cast<float>(r.y + r.h)};
+}
+
+// The texture coordinate of texel edge x across size texels: x / size, as the renderer computes
+// it for a blit, raised to the next float where multiplying back by size falls short of x. The
+// software renderer turns a batch back into blits that way, dropping the fraction, and would
+// otherwise start or end such a picture a texel early.
+float TexelEdge(int x, int size) {
+  const float texels = static_cast<float>(size);
+  float edge = static_cast<float>(x) / texels;
+  if (edge * texels < static_cast<float>(x)) edge = std::nextafter(edge, 2.0f);
+  return edge;
+}
+
+Edges TexelEdges(SDL_Rect source, int width, int height) {
+  return Edges{TexelEdge(source.x, width), TexelEdge(source.y, height),
+               TexelEdge(source.x + source.w, width), TexelEdge(source.y + source.h, height)};
+}
+
+// Rectangles as two triangles each, corners in the order the renderer itself uses when it draws
+// a blit as triangles: the same pixels are covered and sampled, and the software renderer
+// recognises that order and draws each rectangle as a blit or a filled rectangle again.
+class Quads {
+ public:
+  explicit Quads(size_t count) {
+    vertices.reserve(4 * count);
+    indices.reserve(6 * count);
+  }
+
+  // uv is ignored when the quads are drawn untextured.
+  void add(Edges where, Edges uv, SDL_Color colour) {
+    const int first = static_cast<int>(vertices.size());
+    vertices.push_back({{where.left, where.top}, colour, {uv.left, uv.top}});
+    vertices.push_back({{where.right, where.top}, colour, {uv.right, uv.top}});
+    vertices.push_back({{where.right, where.bottom}, colour, {uv.right, uv.bottom}});
+    vertices.push_back({{where.left, where.bottom}, colour, {uv.left, uv.bottom}});
+    for (const int corner : {0, 1, 2, 0, 2, 3}) indices.push_back(first + corner);
+  }
+
+  void draw(SDL_Renderer* renderer, SDL_Texture* texture) const {
+    if (vertices.empty()) return;
+    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+  }
+
+ private:
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+};
+
+// The colour a copy of the texture is multiplied by, as a blit uses it.
+SDL_Color Tint(SDL_Texture* texture) {
+  SDL_Color tint{255, 255, 255, 255};
+  SDL_GetTextureColorMod(texture, &tint.r, &tint.g, &tint.b);
+  SDL_GetTextureAlphaMod(texture, &tint.a);
+  return tint;
+}
+
 }  // namespace
 
 Graphics::Graphics(const Config& settings) : config(settings) {
@@ -145,8 +218,8 @@ void Graphics::set_window_size() {
 }
 
 void Graphics::set_color(unsigned colour) {
-  SDL_SetRenderDrawColor(renderer, colour >> 24, (colour >> 16) & 255, (colour >> 8) & 255,
-                         colour & 255);
+  const SDL_Color c = ToSdlColor(colour);
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
 }
 
 void Graphics::draw_rect(Point p1, Point p2, unsigned colour, bool filled) {
@@ -233,6 +306,37 @@ void Graphics::blit_rot(const std::string& name, Rect source, Rect destination, 
   const SDL_Point pivot = ToSdl(centre);
   const double degrees = static_cast<double>(180.0f * angle) / kPi;
   if (texture) SDL_RenderCopyEx(renderer, texture, &from, &to, degrees, &pivot, SDL_FLIP_NONE);
+}
+
+void Graphics::blit_batch(const std::string& name, const std::vector<Copy>& copies) {
+  // Like no blit at all, no copies do not even load the image.
+  if (copies.empty()) return;
+  SDL_Texture* texture = load_image(name);
+  if (!texture) return;
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+  const SDL_Rect whole{0, 0, width, height};
+  const SDL_Color tint = Tint(texture);
+  Quads quads(copies.size());
+  for (const Copy& copy : copies) {
+    // A region reaching past the image is cut to it and the rest stretched over the whole
+    // destination, as a blit does; one wholly outside draws nothing.
+    const SDL_Rect wanted = ToSdl(copy.source);
+    SDL_Rect source;
+    if (!SDL_IntersectRect(&wanted, &whole, &source)) continue;
+    quads.add(EdgesOf(ToSdl(copy.destination)), TexelEdges(source, width, height), tint);
+  }
+  quads.draw(renderer, texture);
+}
+
+void Graphics::fill_rects(const std::vector<Rect>& rectangles, unsigned colour) {
+  set_color(colour);
+  Quads quads(rectangles.size());
+  for (const Rect& rectangle : rectangles) {
+    quads.add(EdgesOf(ToSdl(rectangle)), Edges{}, ToSdlColor(colour));
+  }
+  quads.draw(renderer, nullptr);
 }
 
 void Graphics::draw_pixel(Point p, unsigned colour) {

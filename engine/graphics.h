@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class Graphics {
  public:
@@ -35,6 +36,12 @@ class Graphics {
   struct Size {
     int width;
     int height;
+  };
+
+  // One picture of a batch: a region of the image and the rectangle it fills.
+  struct Copy {
+    Rect source;
+    Rect destination;
   };
 
   explicit Graphics(const Config& config);
@@ -73,6 +80,13 @@ class Graphics {
                  bool vertical);
   // Turned by angle radians (clockwise on screen) about centre, relative to destination's corner.
   void blit_rot(const std::string& name, Rect source, Rect destination, float angle, Point centre);
+
+  // Batches, for many small draws a frame: one call of the renderer for them all, costing about
+  // what one blit or draw_rect does. They give the pixels of blits or filled rectangles one after
+  // the other; only a picture drawn at another size, or cut where it reaches past the image, may
+  // differ by a texel along the seam of its two triangles. Each keeps to its own rectangle.
+  void blit_batch(const std::string& name, const std::vector<Copy>& copies);
+  void fill_rects(const std::vector<Rect>& rectangles, unsigned colour);
 
   void draw_pixel(Point p, unsigned colour);
   // Both ends included, in the current draw colour; the same pixels whichever end comes first.

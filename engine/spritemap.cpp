@@ -17,6 +17,10 @@ void SpriteMap::draw_rot(Graphics& graphics, int n, int x, int y, float angle, i
   graphics.blit_rot(file, tile(n), destination(x, y), angle, Graphics::Point{centre_x, centre_y});
 }
 
+Graphics::Copy SpriteMap::placed(int n, int x, int y) const {
+  return Graphics::Copy{tile(n), destination(x, y)};
+}
+
 Graphics::Rect SpriteMap::tile(int n) const {
   return Graphics::Rect{(n % columns) * tile_width, (n / columns) * tile_height, tile_width,
                         tile_height};

@@ -16,6 +16,8 @@ class SpriteMap {
   // Turned by angle radians about (centre_x, centre_y), relative to (x, y).
   void draw_rot(Graphics& graphics, int n, int x, int y, float angle, int centre_x,
                 int centre_y) const;
+  // Tile n at (x, y), as one picture of a batch for Graphics::blit_batch.
+  Graphics::Copy placed(int n, int x, int y) const;
 
   std::string file;
   int columns;

@@ -1,5 +1,7 @@
 #include "engine/text.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int kGlyphsPerRow = 16;
@@ -15,15 +17,18 @@ Text::Text(const std::string& file, int glyph_width, int glyph_height)
 void Text::draw(Graphics& graphics, const std::string& text, int x, int y,
                 Alignment alignment) const {
   Graphics::Point pen{start_x(text, x, alignment), y};
+  std::vector<Graphics::Copy> glyphs;
+  glyphs.reserve(text.size());
   for (const char byte : text) {
     const auto c = static_cast<unsigned char>(byte);
-    graphics.blit(file, glyph(c), Graphics::Rect{pen.x, pen.y, glyph_width, glyph_height});
+    glyphs.push_back({glyph(c), Graphics::Rect{pen.x, pen.y, glyph_width, glyph_height}});
     if (c == kLineBreak && alignment == kAlignLeft) {
       pen = Graphics::Point{x, pen.y + glyph_height};
     } else {
       pen.x += glyph_width;
     }
   }
+  graphics.blit_batch(file, glyphs);
 }
 
 int Text::start_x(const std::string& text, int x, Alignment alignment) const {

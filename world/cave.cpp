@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "world/random.h"
 
@@ -248,12 +249,14 @@ void Cave::SwapRooms(int x1, int y1, int x2, int y2) {
 }
 
 void Cave::DrawTiles(Graphics& graphics, const Rect& area, int x, int y, int base) const {
+  std::vector<Graphics::Copy> symbols;
   for (int i = 0; area.bottom - area.top >= i; ++i) {
     for (int j = 0; area.right - area.left >= j; ++j) {
       const int mask = GetTile(static_cast<int>(area.left + j), static_cast<int>(area.top + i));
-      map.draw(graphics, base + mask, x + kSymbolSize * j, y + kSymbolSize * i);
+      symbols.push_back(map.placed(base + mask, x + kSymbolSize * j, y + kSymbolSize * i));
     }
   }
+  graphics.blit_batch(map.file, symbols);
 }
 
 Rect Cave::FindRegion(int x, int row) const {

@@ -174,17 +174,29 @@ void Room::PickAllSprites() {
 }
 
 void Room::Draw(Graphics& g, int xoff, int yoff) const {
+  // Two calls of the renderer rather than one or two per cell: without a graphics card each
+  // call has a fixed cost, and so has each rectangle. Cells never overlap, so dimming them after
+  // all the pictures, and a run of them along a row as one rectangle, gives the same pixels.
+  std::vector<Graphics::Copy> pictures;
+  std::vector<Graphics::Rect> dimmed;
   for (int y = 0; y < kRows; ++y) {
+    bool dimming_run = false;
     for (int x = 0; x < kColumns; ++x) {
       const Cell& cell = At(x, y);
-      if (!cell.seen) continue;
-      const Graphics::Point corner{kCellSize * x - xoff, kCellSize * y - yoff};
-      tiles.draw(g, cell.sprite, corner.x, corner.y);
-      if (!cell.visible) {
-        g.draw_rect(corner, {corner.x + kCellSize, corner.y + kCellSize}, kDimming, true);
+      const bool dim = cell.seen && !cell.visible;
+      if (cell.seen) {
+        pictures.push_back(tiles.placed(cell.sprite, kCellSize * x - xoff, kCellSize * y - yoff));
       }
+      if (dim && dimming_run) {
+        dimmed.back().w += kCellSize;
+      } else if (dim) {
+        dimmed.push_back(pictures.back().destination);
+      }
+      dimming_run = dim;
     }
   }
+  g.blit_batch(tiles.file, pictures);
+  g.fill_rects(dimmed, kDimming);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/helpers.h"
@@ -485,5 +488,59 @@ TEST_F(GraphicsTest, RotationTakesRadiansAndTurnsClockwiseAboutTheCentre) {
   EXPECT_EQ(pixel(93, 93), kWhite);
   EXPECT_EQ(pixel(102, 102), kBlack);
 }
+
+// Batches against the draws they stand for, one after the other, over whole frames.
+using GraphicsBatch = test::RendererTest;
+
+constexpr uint32_t kSlate = 0x336699FF;
+
+// Sheets of odd sizes; pictures of many sizes from all over them, each drawn at its own size,
+// overlapping each other, at negative and odd places. The texels are partly translucent, so that
+// the order of overlapping pictures shows.
+TEST_P(GraphicsBatch, BlitBatchGivesThePixelsOfOneBlitAfterAnother) {
+  for (const auto& [width, height] : {std::pair{112, 96}, {37, 21}, {64, 192}}) {
+    const std::string name = "sheet" + std::to_string(width) + ".png";
+    test::WritePng(content.content_path(name), width, height, [](int x, int y) {
+      return (static_cast<uint32_t>(3 * x) << 24) | (static_cast<uint32_t>(5 * y & 255) << 16) |
+             0x4400 | ((x ^ y) & 1 ? 0xFF : 0x80);
+    });
+    std::vector<Graphics::Copy> copies;
+    for (int i = 0; i < 60; ++i) {
+      const int w = 1 + (5 * i) % std::min(width, 17);
+      const int h = 1 + (3 * i) % std::min(height, 19);
+      const Graphics::Rect source{(7 * i) % (width - w + 1), (11 * i) % (height - h + 1), w, h};
+      copies.push_back({source, Graphics::Rect{(37 * i) % 540 - 20, (23 * i) % 500 - 10, w, h}});
+    }
+    graphics->clear(kSlate);
+    for (const Graphics::Copy& copy : copies) graphics->blit(name, copy.source, copy.destination);
+    const std::vector<uint32_t> expected = Frame();
+    graphics->clear(kSlate);
+    graphics->blit_batch(name, copies);
+    EXPECT_TRUE(SameFrames(Frame(), expected)) << name;
+  }
+}
+
+TEST_P(GraphicsBatch, FillRectsGivesThePixelsOfOneFilledRectangleAfterAnother) {
+  constexpr unsigned kColour = 0x20C0E080;
+  std::vector<Graphics::Rect> rectangles;
+  for (int i = 0; i < 40; ++i) {
+    rectangles.push_back({(41 * i) % 540 - 20, (29 * i) % 500 - 10, (13 * i) % 70, (7 * i) % 50});
+  }
+  graphics->clear(kSlate);
+  for (const Graphics::Rect& r : rectangles) {
+    graphics->draw_rect({r.x, r.y}, {r.x + r.w, r.y + r.h}, kColour, true);
+  }
+  const std::vector<uint32_t> expected = Frame();
+  graphics->clear(kSlate);
+  graphics->fill_rects(rectangles, kColour);
+  EXPECT_TRUE(SameFrames(Frame(), expected));
+}
+
+TEST_P(GraphicsBatch, AnEmptyBatchLoadsNoImage) {
+  graphics->blit_batch("tiles.png", {});
+  EXPECT_TRUE(graphics->textures.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, GraphicsBatch, test::kRenderers, test::RendererName);
 
 }  // namespace
