@@ -106,9 +106,13 @@ Edges TexelEdges(SDL_Rect source, int width, int height) {
 // Rectangles as two triangles each, corners in the order the renderer itself uses when it draws
 // a blit as triangles: the same pixels are covered and sampled, and the software renderer
 // recognises that order and draws each rectangle as a blit or a filled rectangle again.
+// The corners and triangles go into buffers kept from batch to batch (see Graphics::Batch).
 class Quads {
  public:
-  explicit Quads(size_t count) {
+  Quads(Graphics::Batch& buffers, size_t count)
+      : vertices(buffers.vertices), indices(buffers.indices) {
+    vertices.clear();
+    indices.clear();
     vertices.reserve(4 * count);
     indices.reserve(6 * count);
   }
@@ -130,8 +134,8 @@ class Quads {
   }
 
  private:
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
+  std::vector<SDL_Vertex>& vertices;
+  std::vector<int>& indices;
 };
 
 // The colour a copy of the texture is multiplied by, as a blit uses it.
@@ -318,7 +322,7 @@ void Graphics::blit_batch(const std::string& name, const std::vector<Copy>& copi
   SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
   const SDL_Rect whole{0, 0, width, height};
   const SDL_Color tint = Tint(texture);
-  Quads quads(copies.size());
+  Quads quads(batch_, copies.size());
   for (const Copy& copy : copies) {
     // A region reaching past the image is cut to it and the rest stretched over the whole
     // destination, as a blit does; one wholly outside draws nothing.
@@ -332,7 +336,7 @@ void Graphics::blit_batch(const std::string& name, const std::vector<Copy>& copi
 
 void Graphics::fill_rects(const std::vector<Rect>& rectangles, unsigned colour) {
   set_color(colour);
-  Quads quads(rectangles.size());
+  Quads quads(batch_, rectangles.size());
   for (const Rect& rectangle : rectangles) {
     quads.add(EdgesOf(ToSdl(rectangle)), Edges{}, ToSdlColor(colour));
   }

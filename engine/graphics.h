@@ -44,6 +44,14 @@ class Graphics {
     Rect destination;
   };
 
+  // What a batch sends the renderer. Kept from frame to frame: buffers of a whole room's size,
+  // freed every frame, go back to the system and fault their pages in again on the next frame,
+  // which can cost as much as the drawing itself.
+  struct Batch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+  };
+
   explicit Graphics(const Config& config);
   ~Graphics();
   Graphics(const Graphics&) = delete;
@@ -120,4 +128,5 @@ class Graphics {
 
   std::string open_error_;
   Size largest_image_ = {0, 0};
+  Batch batch_;
 };
