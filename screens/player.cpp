@@ -79,12 +79,15 @@ int Player::SpriteNumber() const {
 }
 
 bool Player::MoveIfPossible(const Room& room, double dx, double dy) {
+  // Put back where she stood, not stepped back: (y + dy) - dy can round onto the next cell.
+  const double from_x = x;
+  const double from_y = y;
   x += dx;
   y += dy;
   const bool walkable = room.BoxWalkable(CollisionBox());
   if (!walkable) {
-    x -= dx;
-    y -= dy;
+    x = from_x;
+    y = from_y;
   }
   return walkable;
 }

@@ -95,6 +95,22 @@ TEST(Player, AStepOntoAnythingButGroundIsTakenBackWhole) {
   }
 }
 
+// Taken back by subtracting the step, a position a rounding error short of a cell edge came
+// back on the edge itself, with her box on the rock she had been refused.
+TEST(Player, ARefusedStepLeavesHerExactlyWhereSheStood) {
+  Room room = OpenRoom();
+  for (int column = 0; column < Room::kColumns; ++column) room.SetTile(column, 2, Room::kWall);
+  const double just_short = 27.999999999999996;  // box bottom just short of row 2
+  for (const unsigned int elapsed_ms : {48u, 55u, 57u, 60u}) {
+    Player player(272, 16);
+    player.y = just_short;
+    player.Move(kSouth);
+    player.Update(room, elapsed_ms);
+    EXPECT_EQ(player.y, just_short) << elapsed_ms << " ms";
+    EXPECT_FALSE(player.Collision(room)) << elapsed_ms << " ms";
+  }
+}
+
 TEST(Player, AStepOutOfTheGridEndsHalfWayIntoTheBorderBand) {
   const Room room = OpenRoom();
   const struct {
