@@ -45,10 +45,13 @@ screenshots: deps
 	@SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./build-tools/tools/screenshots screenshots
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The leak checker of g++ 12 guesses the size of a library's thread-local block from the bytes
+# before it; about one block in 256 sits where that guess reads garbage and the checker itself
+# crashes at exit. Without its __tls_get_addr hook those blocks are still found as heap memory.
 check: deps
 	@cmake -S . -B build-check -DCMAKE_BUILD_TYPE=Debug -DTESSMERE_SANITIZE=ON >/dev/null
 	@cmake --build build-check -j $(JOBS)
-	@cd build-check && ctest --output-on-failure -j $(JOBS)
+	@cd build-check && ASAN_OPTIONS=intercept_tls_get_addr=0 ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) build-bench build-tools build-check
