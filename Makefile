@@ -46,8 +46,9 @@ screenshots: deps
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The leak checker of g++ 12 guesses the size of a library's thread-local block from the bytes
-# before it; a block that happens to sit 16 bytes into a page gets a garbage size and the checker itself
-# crashes at exit. Without its __tls_get_addr hook those blocks are still found as heap memory.
+# before it; a block that happens to sit 16 bytes into a page gets a garbage size, and the
+# checker itself crashes at exit. Without its __tls_get_addr hook those blocks are still found
+# as heap memory.
 check: deps
 	@cmake -S . -B build-check -DCMAKE_BUILD_TYPE=Debug -DTESSMERE_SANITIZE=ON >/dev/null
 	@cmake --build build-check -j $(JOBS)
