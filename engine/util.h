@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace Util {
 
@@ -14,7 +15,7 @@ struct CastHash {
   std::size_t operator()(T value) const { return static_cast<std::size_t>(value); }
 };
 
-// 32 random bits. After a failure to open the source or to read from it the line is reported and
+// 32 random bits. After a failure to open the source or to draw from it the line is reported and
 // a value mixed from the clock and the performance counter is returned instead, so two games
 // still differ; a failure to close it is reported and the bits read are returned.
 unsigned int random_seed();
@@ -24,14 +25,18 @@ unsigned int random_seed();
 uint64_t sysrandom(void* buffer, uint64_t length);
 
 // The random source in its three steps, each reporting success. The handle is whatever open
-// gives back (a file descriptor for the kernel's source).
+// gives back (always 0 for the kernel's source, which needs none). A generate that fails in a
+// system call leaves errno set and names that call in failing_call, so the report can carry the
+// kernel's reason; without a name the report gives none, as errno may mean nothing then.
 struct RandomSource {
   std::function<bool(uint64_t* handle)> open;
   std::function<bool(uint64_t handle, void* buffer, uint64_t length)> generate;
   std::function<bool(uint64_t handle)> close;
+  std::string failing_call;
 };
 
-// The kernel's source: /dev/urandom opened, read and closed.
+// The kernel's source: getrandom(2), which needs no file descriptor, so it still works when the
+// process has none left; open and close have nothing to do.
 RandomSource kernel_random_source();
 
 // The test seam: installs the source used by every later random_seed, sysrandom and
@@ -42,6 +47,6 @@ RandomSource set_random_source(RandomSource source);
 }  // namespace Util
 
 // Opens the random source into handle without a message (a second attempt follows a failed
-// first one); true on success. The caller owns the open handle: for the kernel's source a file
-// descriptor to close(2).
+// first one); true on success. The caller owns the open handle and gives it back to the source's
+// close.
 bool acquire_context(uint64_t* handle);
