@@ -4,6 +4,8 @@
 #include <random>
 
 #include "engine/content_file.h"
+#include "engine/ogg.h"
+#include "engine/wave.h"
 
 namespace {
 
@@ -24,8 +26,32 @@ Mix_MusicType music_type(const std::string& path) {
   return ogg ? MUS_OGG : MUS_NONE;
 }
 
-// A file is tried once: a failure is reported and cached as null. The loader takes the open
-// file and closes it.
+Wave::DeviceFormat device_format() {
+  Wave::DeviceFormat device;
+  Mix_QuerySpec(&device.frequency, &device.format, &device.channels);
+  return device;
+}
+
+Mix_Chunk* decode_sample(const ContentFile& file) {
+  const std::string refusal = Wave::Refusal(file.bytes(), device_format());
+  if (!refusal.empty()) {
+    SDL_SetError("%s", refusal.c_str());
+    return nullptr;
+  }
+  // Read whole before it returns, so the stream may stand over the file's bytes.
+  return Mix_LoadWAV_RW(file.view(), 1);
+}
+
+// What follows the last Ogg page would only keep the decoder scanning it for more pages. A file
+// that starts with a page is decoded from Ogg pages whatever its name.
+Mix_Music* decode_music(ContentFile& file, const std::string& path) {
+  const uint64_t pages_end = Ogg::PagesEnd(file.bytes());
+  if (pages_end > 0) file.keep_first(pages_end);
+  return Mix_LoadMUSType_RW(file.release_stream(), music_type(path), 1);
+}
+
+// A file is tried once: a failure is reported and cached as null. The loader returns null with
+// SDL's error set to the reason.
 template <typename Resource, typename Loader>
 Resource* load_cached(std::map<std::string, Resource*>& cache, const std::string& name,
                       const char* kind, Loader load) {
@@ -36,7 +62,7 @@ Resource* load_cached(std::map<std::string, Resource*>& cache, const std::string
   std::string reason = file.reason();
   Resource* loaded = nullptr;
   if (reason.empty()) {
-    loaded = load(file.release(), path);
+    loaded = load(file, path);
     if (loaded == nullptr) reason = SDL_GetError();
   }
   if (loaded == nullptr) {
@@ -49,10 +75,13 @@ Resource* load_cached(std::map<std::string, Resource*>& cache, const std::string
 }  // namespace
 
 Audio::Audio(const Config& config) : config(config) {
-  Mix_OpenAudio(config.frequency, config.format, config.channels, config.chunk_size);
+  sound = Mix_OpenAudio(config.frequency, config.format, config.channels, config.chunk_size) == 0;
+  // The game plays on silently; every load would otherwise fail with a line of its own.
+  if (!sound) std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
 }
 
 Audio::~Audio() {
+  if (!sound) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   for (const auto& entry : samples) Mix_FreeChunk(entry.second);
@@ -60,7 +89,10 @@ Audio::~Audio() {
   Mix_CloseAudio();
 }
 
-int Audio::play_sample(const std::string& name) { return Mix_PlayChannel(-1, load_chunk(name), 0); }
+int Audio::play_sample(const std::string& name) {
+  Mix_Chunk* sample = load_chunk(name);
+  return sample == nullptr ? -1 : Mix_PlayChannel(-1, sample, 0);
+}
 
 int Audio::play_random_sample(std::string name, int count) {
   if (count < 1) return -1;
@@ -83,23 +115,27 @@ void Audio::play_music(const std::string& name, bool loop) {
 }
 
 void Audio::stop_music() {
-  Mix_FadeOutMusic(config.fade_ms);
+  if (sound) Mix_FadeOutMusic(config.fade_ms);
   current.clear();
 }
 
-void Audio::stop_samples() { Mix_HaltChannel(-1); }
+void Audio::stop_samples() {
+  if (sound) Mix_HaltChannel(-1);
+}
 
-void Audio::music_volume(int level) { Mix_VolumeMusic(level * 128 / 10); }
+void Audio::music_volume(int level) {
+  if (sound) Mix_VolumeMusic(level * 128 / 10);
+}
 
-bool Audio::music_playing() const { return Mix_PlayingMusic() == 1; }
+bool Audio::music_playing() const { return sound && Mix_PlayingMusic() == 1; }
 
 Mix_Chunk* Audio::load_chunk(const std::string& name) {
+  if (!sound) return nullptr;
   return load_cached(samples, name, "sample",
-                     [](SDL_RWops* file, const std::string&) { return Mix_LoadWAV_RW(file, 1); });
+                     [](ContentFile& file, const std::string&) { return decode_sample(file); });
 }
 
 Mix_Music* Audio::load_music(const std::string& name) {
-  return load_cached(music, name, "music", [](SDL_RWops* file, const std::string& path) {
-    return Mix_LoadMUSType_RW(file, music_type(path), 1);
-  });
+  if (!sound) return nullptr;
+  return load_cached(music, name, "music", decode_music);
 }

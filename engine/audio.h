@@ -1,6 +1,6 @@
 // The sound player over SDL2_mixer: opens the audio device, loads samples and music from
 // "content/" on first use and keeps them until it is destroyed, plays samples on free channels
-// and one music track at a time with fades.
+// and one music track at a time with fades. Without a device it says so once and stays silent.
 #pragma once
 
 #include <SDL2/SDL_mixer.h>
@@ -38,12 +38,16 @@ class Audio {
   void music_volume(int level);
   bool music_playing() const;
 
-  // Cached by "content/" + name; a failure is reported once and cached as null.
+  // Cached by "content/" + name; a failure is reported once and cached as null. Samples are
+  // RIFF WAVE files within ContentBudget::kSampleBytes once converted to the device's format.
+  // Music that starts with Ogg pages is decoded from the run of whole pages it starts with.
+  // Null, unreported, without a device.
   Mix_Chunk* load_chunk(const std::string& name);
   Mix_Music* load_music(const std::string& name);
 
  private:
   Config config;
+  bool sound = false;  // whether the device opened
   std::map<std::string, Mix_Chunk*> samples;
   std::map<std::string, Mix_Music*> music;
   std::string current;

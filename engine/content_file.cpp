@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -23,10 +23,76 @@ bool IsDanglingLink(const std::string& path, int stat_error) {
   return stat_error == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
 }
 
+std::string OverBudget(long long size) {
+  return std::to_string(size) + " bytes, more than the " +
+         std::to_string(ContentBudget::kFileBytes) + " bytes a content file may have";
+}
+
+// A stream over bytes in memory, owned by it or by somebody else. SDL's own memory stream
+// cannot free what it reads and refuses to stand over an empty file.
+struct MemoryStream {
+  std::string owned;
+  const char* data;
+  Sint64 size;
+  Sint64 at;
+};
+
+MemoryStream& Of(SDL_RWops* stream) {
+  return *static_cast<MemoryStream*>(stream->hidden.unknown.data1);
+}
+
+Sint64 MemorySize(SDL_RWops* stream) { return Of(stream).size; }
+
+// Kept between the start and the end, as SDL's own memory stream does.
+Sint64 MemorySeek(SDL_RWops* stream, Sint64 offset, int whence) {
+  MemoryStream& memory = Of(stream);
+  Sint64 base = 0;
+  if (whence == RW_SEEK_CUR) base = memory.at;
+  if (whence == RW_SEEK_END) base = memory.size;
+  memory.at = std::clamp(base + offset, Sint64{0}, memory.size);
+  return memory.at;
+}
+
+size_t MemoryRead(SDL_RWops* stream, void* into, size_t size, size_t count) {
+  MemoryStream& memory = Of(stream);
+  if (size == 0) return 0;
+  const size_t whole = std::min(count, static_cast<size_t>(memory.size - memory.at) / size);
+  std::memcpy(into, memory.data + memory.at, whole * size);
+  memory.at += static_cast<Sint64>(whole * size);
+  return whole;
+}
+
+size_t MemoryWrite(SDL_RWops*, const void*, size_t, size_t) {
+  SDL_SetError("A content file is not written");
+  return 0;
+}
+
+int MemoryClose(SDL_RWops* stream) {
+  delete &Of(stream);
+  SDL_FreeRW(stream);
+  return 0;
+}
+
+SDL_RWops* NewMemoryStream(MemoryStream* memory) {
+  SDL_RWops* stream = SDL_AllocRW();
+  if (stream == nullptr) {
+    delete memory;
+    return nullptr;
+  }
+  stream->size = MemorySize;
+  stream->seek = MemorySeek;
+  stream->read = MemoryRead;
+  stream->write = MemoryWrite;
+  stream->close = MemoryClose;
+  stream->type = SDL_RWOPS_UNKNOWN;
+  stream->hidden.unknown.data1 = memory;
+  return stream;
+}
+
 }  // namespace
 
-// The descriptor of the regular file at path, or -1 with the reason.
-int ContentFile::open_regular_file(const std::string& path) {
+// The descriptor of the regular file at path and its size, or -1 with the reason.
+int ContentFile::open_regular_file(const std::string& path, long long& size) {
   // Looked at before opening: opening a device may do something by itself.
   struct stat named;
   if (stat(path.c_str(), &named) != 0) {
@@ -48,7 +114,10 @@ int ContentFile::open_regular_file(const std::string& path) {
     return -1;
   }
   struct stat opened;
-  if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode)) return descriptor;
+  if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode)) {
+    size = opened.st_size;
+    return descriptor;
+  }
   close(descriptor);
   reason_ = "not a regular file";
   names_no_file_ = true;
@@ -56,27 +125,59 @@ int ContentFile::open_regular_file(const std::string& path) {
 }
 
 ContentFile::ContentFile(const std::string& path) {
-  const int descriptor = open_regular_file(path);
+  long long size = 0;
+  const int descriptor = open_regular_file(path, size);
   if (descriptor < 0) return;
-  FILE* file = fdopen(descriptor, "rb");
-  if (file == nullptr) {
-    reason_ = std::strerror(errno);
-    close(descriptor);
-    return;
+  if (size > ContentBudget::kFileBytes) {
+    reason_ = OverBudget(size);
+    too_large_ = true;
+  } else {
+    read_within_budget(descriptor, size);
   }
-  stream_ = SDL_RWFromFP(file, SDL_TRUE);
-  if (stream_ == nullptr) {
-    reason_ = SDL_GetError();
-    std::fclose(file);
-  }
+  close(descriptor);
 }
 
-ContentFile::~ContentFile() {
-  if (stream_ != nullptr) SDL_RWclose(stream_);
+// Read to its end, which may have moved since its size was looked at.
+void ContentFile::read_within_budget(int descriptor, long long size) {
+  bytes_.resize(static_cast<size_t>(size) + 1);
+  size_t filled = 0;
+  for (;;) {
+    if (filled == bytes_.size()) {
+      if (bytes_.size() > static_cast<size_t>(ContentBudget::kFileBytes)) {
+        reason_ = OverBudget(static_cast<long long>(filled));
+        too_large_ = true;
+        bytes_.clear();
+        return;
+      }
+      bytes_.resize(
+          std::min(2 * bytes_.size(), static_cast<size_t>(ContentBudget::kFileBytes) + 1));
+    }
+    const ssize_t got = read(descriptor, &bytes_[filled], bytes_.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason_ = std::strerror(errno);
+      bytes_.clear();
+      return;
+    }
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  bytes_.resize(filled);
 }
 
-SDL_RWops* ContentFile::release() {
-  SDL_RWops* released = stream_;
-  stream_ = nullptr;
-  return released;
+SDL_RWops* ContentFile::view() const {
+  return NewMemoryStream(
+      new MemoryStream{"", bytes_.data(), static_cast<Sint64>(bytes_.size()), 0});
+}
+
+void ContentFile::keep_first(size_t length) {
+  if (length < bytes_.size()) bytes_.resize(length);
+}
+
+SDL_RWops* ContentFile::release_stream() {
+  auto* memory = new MemoryStream{std::move(bytes_), nullptr, 0, 0};
+  memory->data = memory->owned.data();
+  memory->size = static_cast<Sint64>(memory->owned.size());
+  bytes_.clear();
+  return NewMemoryStream(memory);
 }

@@ -1,33 +1,55 @@
-// A content file opened for the media libraries only when it is a regular file: a folder, a
-// named pipe or a device under a content name could block the game or feed it without end.
+// A content file read whole into memory, and only when it is a regular file within the content
+// budget: a folder, a named pipe or a device under a content name could block the game or feed it
+// without end, and a file of any size would cost any time and memory.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <string>
 
+// What one content file may cost, whatever it holds. The game's own files are far inside it (the
+// largest picture 512 x 480 pixels and 26 KB, samples at most 106 KB, music at most 170 KB), so
+// that larger ones made by a modder still load.
+struct ContentBudget {
+  // On disk, for every kind of file.
+  static constexpr long long kFileBytes = 4 * 1024 * 1024;
+  // Pixels each way; a renderer that takes less lowers it.
+  static constexpr int kPictureSide = 2048;
+  // A sample once converted to the sound device's format: about a minute and a half of 44.1 kHz
+  // stereo.
+  static constexpr long long kSampleBytes = 16 * 1024 * 1024;
+};
+
 class ContentFile {
  public:
-  // Never blocks, whatever the path names.
+  // Never blocks, whatever the path names, and reads nothing of a file over the budget.
   explicit ContentFile(const std::string& path);
-  ~ContentFile();
-  ContentFile(const ContentFile&) = delete;
-  ContentFile& operator=(const ContentFile&) = delete;
 
-  // The open file, still owned here; null when it could not be opened.
-  SDL_RWops* stream() const { return stream_; }
-  // Hands the open file over to a loader that closes it.
-  SDL_RWops* release();
-  // Why the file could not be opened, such as "No such file or directory"; empty when it was.
+  // Whether the whole file was read.
+  bool loaded() const { return reason_.empty(); }
+  const std::string& bytes() const { return bytes_; }
+  // A stream over bytes() for a loader that is done with it when it returns; the caller closes
+  // it, and it must not outlive this file.
+  SDL_RWops* view() const;
+  // Drops what follows the first length bytes.
+  void keep_first(size_t length);
+  // A stream that takes the bytes along, for a loader that goes on reading after it returns; they
+  // are freed when the stream is closed.
+  SDL_RWops* release_stream();
+  // Why the file was not read, such as "No such file or directory"; empty when it was.
   const std::string& reason() const { return reason_; }
   // Whether the path names something other than a file: a folder, a pipe, a device, a link to
   // nothing.
   bool names_no_file() const { return names_no_file_; }
+  // Whether it was refused for its size alone.
+  bool too_large() const { return too_large_; }
 
  private:
-  int open_regular_file(const std::string& path);
+  int open_regular_file(const std::string& path, long long& size);
+  void read_within_budget(int descriptor, long long size);
 
-  SDL_RWops* stream_ = nullptr;
+  std::string bytes_;
   std::string reason_;
   bool names_no_file_ = false;
+  bool too_large_ = false;
 };

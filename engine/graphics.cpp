@@ -11,32 +11,11 @@
 #include <sstream>
 
 #include "engine/content_file.h"
+#include "engine/png.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// For a renderer that names no texture limit (the software one): 256 MB of pixels at most, far
-// more than any picture of the game needs.
-constexpr int kLargestSideWithoutLimit = 8192;
-
-Uint32 BigEndian32(const Uint8* bytes) {
-  return (Uint32{bytes[0]} << 24) | (Uint32{bytes[1]} << 16) | (Uint32{bytes[2]} << 8) | bytes[3];
-}
-
-// The size in a PNG's header, read without decoding a pixel, and the file wound back for the
-// decoder. False when the file does not start as a PNG must: its signature, then the 13 bytes
-// of its header chunk, which hold the width and the height.
-bool ReadPngSize(SDL_RWops* file, Uint32& width, Uint32& height) {
-  static const Uint8 kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                                 0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-  Uint8 header[sizeof kStart + 8];
-  if (SDL_RWread(file, header, 1, sizeof header) != sizeof header) return false;
-  if (std::memcmp(header, kStart, sizeof kStart) != 0) return false;
-  width = BigEndian32(header + sizeof kStart);
-  height = BigEndian32(header + sizeof kStart + 4);
-  return SDL_RWseek(file, 0, RW_SEEK_SET) == 0;
-}
 
 // Whether SDL_VIDEODRIVER (or the hint of that name) names the driver, alone or in a list.
 bool DriverAskedFor(const char* driver) {
@@ -56,6 +35,21 @@ bool FellBackToNoDisplay() {
   const bool shows_nothing =
       SDL_strcmp(current, "offscreen") == 0 || SDL_strcmp(current, "dummy") == 0;
   return shows_nothing && !DriverAskedFor(current);
+}
+
+// SDL's offscreen driver gives OpenGL a surface that presenting never flushes: every frame's
+// drawing would be queued, hundreds of megabytes a second, and only done when the game ends.
+// There each frame is finished by hand; elsewhere presenting does it.
+using GlFinish = void (*)();
+
+GlFinish FrameFinisher(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!renderer || !driver || SDL_strcmp(driver, "offscreen") != 0) return nullptr;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) {
+    return nullptr;
+  }
+  return reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
 }
 
 // Rounds halves away from zero, as the lines and triangle edges need.
@@ -151,7 +145,8 @@ SDL_Color Tint(SDL_Texture* texture) {
 Graphics::Graphics(const Config& settings) : config(settings) {
   open_window();
   open_renderer();
-  largest_image_ = largest_texture();
+  largest_image_ = largest_picture();
+  finish_frame_ = FrameFinisher(renderer);
   if (!config.fullscreen) set_window_size();
   // Read when a texture is made, so it has to be set before the first image loads.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -191,13 +186,14 @@ void Graphics::open_renderer() {
   }
 }
 
-Graphics::Size Graphics::largest_texture() const {
+// The content budget's side, or less where the renderer takes no larger texture.
+Graphics::Size Graphics::largest_picture() const {
   SDL_RendererInfo info{};
   if (renderer) SDL_GetRendererInfo(renderer, &info);
-  const int width = info.max_texture_width;
-  const int height = info.max_texture_height;
-  return Size{width > 0 ? width : kLargestSideWithoutLimit,
-              height > 0 ? height : kLargestSideWithoutLimit};
+  const auto within = [](int limit) {
+    return limit > 0 ? std::min(limit, ContentBudget::kPictureSide) : ContentBudget::kPictureSide;
+  };
+  return Size{within(info.max_texture_width), within(info.max_texture_height)};
 }
 
 void Graphics::clear() { clear(0x000000FF); }
@@ -207,7 +203,10 @@ void Graphics::clear(unsigned colour) {
   SDL_RenderClear(renderer);
 }
 
-void Graphics::flip() { SDL_RenderPresent(renderer); }
+void Graphics::flip() {
+  SDL_RenderPresent(renderer);
+  if (finish_frame_) finish_frame_();
+}
 
 void Graphics::toggle_fullscreen() {
   // The flag follows the request even when the library refuses the switch.
@@ -250,31 +249,35 @@ SDL_Texture* Graphics::load_image(const std::string& name) {
   return texture;
 }
 
-// The game's pictures are all PNG, so no other decoder is offered what a file holds, and the
-// size is known before any memory is set aside for the pixels.
+// The game's pictures are all PNG, so no other decoder is offered what a file holds; the size
+// is known before any memory is set aside for the pixels, and only the chunks that the pixels
+// need are decoded.
 SDL_Surface* Graphics::read_picture(const std::string& path, std::string& reason) const {
-  ContentFile file(path);
-  if (file.stream() == nullptr) {
-    // A picture that is not there keeps the line it has always had; what is no file at all
-    // says what it is.
-    reason = file.names_no_file() ? file.reason() : "Couldn't open " + path;
+  const ContentFile file(path);
+  if (!file.loaded()) {
+    // What is no file at all, or too large, says so; otherwise the reason it could not be read.
+    const bool plain = file.names_no_file() || file.too_large();
+    reason = plain ? file.reason() : "Couldn't open " + path + ": " + file.reason();
     return nullptr;
   }
   Uint32 width = 0;
   Uint32 height = 0;
-  if (!ReadPngSize(file.stream(), width, height)) {
+  if (!Png::ReadSize(file.bytes(), width, height)) {
     reason = "Unsupported image format";
     return nullptr;
   }
   if (width > static_cast<Uint32>(largest_image_.width) ||
       height > static_cast<Uint32>(largest_image_.height)) {
     reason = std::to_string(width) + " x " + std::to_string(height) +
-             " pixels, larger than the largest texture of " + std::to_string(largest_image_.width) +
+             " pixels, larger than the largest picture of " + std::to_string(largest_image_.width) +
              " x " + std::to_string(largest_image_.height);
     return nullptr;
   }
-  SDL_Surface* surface = IMG_LoadPNG_RW(file.stream());
+  const std::string pixels_only = Png::PixelsOnly(file.bytes());
+  SDL_RWops* stream = SDL_RWFromConstMem(pixels_only.data(), static_cast<int>(pixels_only.size()));
+  SDL_Surface* surface = IMG_LoadPNG_RW(stream);
   if (!surface) reason = SDL_GetError();
+  SDL_RWclose(stream);
   return surface;
 }
 

@@ -76,9 +76,9 @@ class Graphics {
   void draw_rect(Point p1, Point p2, unsigned colour, bool filled);
 
   // Null when the file failed to load; a failure is reported once and never retried. Only a PNG
-  // no larger than largest_image() is decoded.
+  // within the content budget and no larger than largest_image() is decoded.
   SDL_Texture* load_image(const std::string& name);
-  // What the renderer can take as one texture, or a bound of its own where it names no limit.
+  // The largest picture loaded: the content budget's, or the renderer's where that is smaller.
   Size largest_image() const { return largest_image_; }
 
   // The whole image over the whole logical screen.
@@ -122,11 +122,14 @@ class Graphics {
  private:
   void open_window();
   void open_renderer();
-  Size largest_texture() const;
+  Size largest_picture() const;
   SDL_Surface* read_picture(const std::string& path, std::string& reason) const;
   void fill_triangle(Point p1, Point p2, Point p3);
 
   std::string open_error_;
   Size largest_image_ = {0, 0};
+  // Finishes a frame's drawing where presenting does not (see FrameFinisher).
+  using FinishFrame = void (*)();
+  FinishFrame finish_frame_ = nullptr;
   Batch batch_;
 };

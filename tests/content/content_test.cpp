@@ -5,7 +5,11 @@
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+
+#include "engine/content_file.h"
+#include "engine/png.h"
 
 namespace {
 
@@ -46,6 +50,37 @@ TEST_F(ContentTest, EveryPictureLoadsAndCoversItsGrid) {
     EXPECT_GE(surface->w, picture.min_width);
     EXPECT_GE(surface->h, picture.min_height);
     SDL_FreeSurface(surface);
+  }
+}
+
+// Far inside the budget, so that a modder's larger files still load; and decoded from the chunks
+// the game keeps, the pictures are what they always were.
+TEST_F(ContentTest, EveryFileIsWithinTheContentBudget) {
+  for (const Picture& picture : kPictures) {
+    SCOPED_TRACE(picture.name);
+    const ContentFile file(kContent + picture.name);
+    ASSERT_TRUE(file.loaded()) << file.reason();
+    Uint32 width = 0;
+    Uint32 height = 0;
+    ASSERT_TRUE(Png::ReadSize(file.bytes(), width, height));
+    EXPECT_LE(width, static_cast<Uint32>(ContentBudget::kPictureSide));
+    EXPECT_LE(height, static_cast<Uint32>(ContentBudget::kPictureSide));
+    SDL_Surface* whole = IMG_Load((kContent + picture.name).c_str());
+    const std::string kept = Png::PixelsOnly(file.bytes());
+    SDL_Surface* from_kept =
+        IMG_LoadPNG_RW(SDL_RWFromConstMem(kept.data(), static_cast<int>(kept.size())));
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(from_kept, nullptr);
+    EXPECT_EQ(whole->format->format, from_kept->format->format);
+    ASSERT_EQ(whole->pitch * whole->h, from_kept->pitch * from_kept->h);
+    EXPECT_EQ(std::memcmp(whole->pixels, from_kept->pixels, whole->pitch * whole->h), 0);
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(from_kept);
+  }
+  for (const char* name :
+       {kSamples[0], kSamples[1], kSamples[2], kTracks[0], kTracks[1], kTracks[2]}) {
+    const ContentFile file(kContent + name);
+    EXPECT_TRUE(file.loaded()) << name << ": " << file.reason();
   }
 }
 

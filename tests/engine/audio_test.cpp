@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/content_file.h"
 #include "tests/support/helpers.h"
 
 namespace {
@@ -25,6 +30,78 @@ testing::AssertionResult LinesStartWith(const std::string& text,
   if (at != text.size()) return testing::AssertionFailure() << "more lines: " << text;
   return testing::AssertionSuccess();
 }
+
+std::string Le16(uint16_t value) {
+  return {static_cast<char>(value & 0xff), static_cast<char>(value >> 8)};
+}
+
+std::string Le32(uint32_t value) { return Le16(value & 0xffff) + Le16(value >> 16); }
+
+std::string Chunk(const std::string& id, const std::string& body) {
+  return id + Le32(static_cast<uint32_t>(body.size())) + body + std::string(body.size() % 2, '\0');
+}
+
+const uint16_t kPcm = 1;
+const uint16_t kImaAdpcm = 0x11;
+
+std::string Format(uint16_t encoding, uint16_t channels, uint32_t rate, uint16_t block_align,
+                   uint16_t bits) {
+  return Chunk("fmt ", Le16(encoding) + Le16(channels) + Le32(rate) + Le32(rate * block_align) +
+                           Le16(block_align) + Le16(bits));
+}
+
+// 8-bit mono PCM as WAVE_FORMAT_EXTENSIBLE, whose encoding is the first two bytes of a GUID.
+std::string ExtensibleFormat(uint32_t rate) {
+  const std::string pcm_guid =
+      Le16(kPcm) + std::string("\0\0\0\0\x10\0\x80\0\0\xaa\0\x38\x9b\x71", 14);
+  return Chunk("fmt ", Le16(0xFFFE) + Le16(1) + Le32(rate) + Le32(rate) + Le16(1) + Le16(8) +
+                           Le16(22) + Le16(8) + Le32(4) + pcm_guid);
+}
+
+// The data chunk's header; its samples are the zeros the file is stretched with.
+std::string DataHeader(uint32_t claimed) { return "data" + Le32(claimed); }
+
+std::string Riff(const std::string& chunks, long long samples) {
+  return "RIFF" + Le32(static_cast<uint32_t>(4 + chunks.size() + samples)) + "WAVE" + chunks;
+}
+
+// Sparse: only the header takes room on disk.
+void WriteStretched(const std::string& path, const std::string& header, long long size) {
+  std::ofstream(path, std::ios::binary) << header;
+  ASSERT_EQ(truncate(path.c_str(), size), 0) << path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+// Sets an environment variable until destroyed, then puts back what it was.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name(name) {
+    const char* previous = SDL_getenv(name);
+    had_value = previous != nullptr;
+    if (had_value) old_value = previous;
+    SDL_setenv(name, value, 1);
+  }
+  ~ScopedEnvironment() {
+    if (had_value) {
+      SDL_setenv(name, old_value.c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name;
+  bool had_value = false;
+  std::string old_value;
+};
 
 class AudioTest : public testing::Test {
  protected:
@@ -183,6 +260,155 @@ TEST_F(AudioTest, OggVorbisMusicPlays) {
   ASSERT_NE(audio->load_music("cave.ogg"), nullptr) << SDL_GetError();
   audio->play_music("cave.ogg", true);
   EXPECT_TRUE(audio->music_playing());
+}
+
+// The mixer's sample loader decodes anything it knows, under any name and to any size: a sample
+// must be a RIFF WAVE file whose decoded size is known, and within the budget, before it decodes.
+TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
+  struct Case {
+    std::string name;
+    std::string header;
+    long long samples;   // zeros after the header, to the file's end
+    std::string reason;  // empty: it loads
+  };
+  const std::string mono8k = Format(kPcm, 1, 8000, 1, 8);
+  const std::string mono22k = Format(kPcm, 1, 22050, 1, 8);
+  const long long two_mib = 2 * 1024 * 1024;
+  const auto wave = [](const std::string& chunks, long long samples) {
+    return Riff(chunks + DataHeader(static_cast<uint32_t>(samples)), samples);
+  };
+  const std::string two_gib = wave(mono22k, 0x7FFFFFF0);
+  const std::string once_decoded =
+      " bytes once decoded, more than the 16777216 bytes a sample may have";
+  const std::vector<Case> cases = {
+      {"stereo.wav", wave(Format(kPcm, 2, 44100, 4, 16), 441000), 441000, ""},
+      {"at-limit.wav", wave(mono22k, two_mib), two_mib, ""},
+      {"past-limit.wav", wave(mono22k, two_mib + 1), two_mib + 1, "16777224" + once_decoded},
+      {"four-mb.wav", wave(mono8k, 4000000), 4000000, "88200000" + once_decoded},
+      // Counted at two samples to a byte, whatever its blocks hold.
+      {"adpcm.wav", wave(Format(kImaAdpcm, 1, 8000, 256, 4), 1000000), 1000000,
+       "44100000" + once_decoded},
+      // Chunks are padded to an even size.
+      {"odd-chunk.wav", wave(Chunk("LIST", "odd") + mono8k, 4000000), 4000000,
+       "88200000" + once_decoded},
+      {"extensible.wav", wave(ExtensibleFormat(22050), two_mib), two_mib, ""},
+      // Only what the file holds is decoded.
+      {"claims-more.wav", Riff(mono22k + DataHeader(0xFFFFFFF0), two_mib), two_mib, ""},
+      {"two-gib.wav", two_gib, 2LL * 1024 * 1024 * 1024 - static_cast<long long>(two_gib.size()),
+       "2147483648 bytes, more than the 4194304 bytes a content file may have"},
+      {"not-wave.wav", "RIFF" + Le32(4) + "AVI ", 0, "Unrecognized audio format"},
+      {"short.wav", "RIFF", 0, "Unrecognized audio format"},
+      {"no-format.wav", wave("", 1000), 1000, "Broken WAVE header: no fmt chunk"},
+      {"cut-format.wav", Riff(mono8k.substr(0, 20), 0), 0, "Broken WAVE header: no fmt chunk"},
+      {"no-data.wav", Riff(mono8k, 0), 0, "Broken WAVE header: no data chunk after the fmt chunk"},
+      {"no-channels.wav", wave(Format(kPcm, 0, 8000, 1, 8), 1000), 1000,
+       "Broken WAVE header: 0 channels"},
+      {"no-rate.wav", wave(Format(kPcm, 1, 0, 1, 8), 1000), 1000, "Broken WAVE header: 0 Hz"},
+      {"no-block.wav", wave(Format(kPcm, 1, 8000, 0, 8), 1000), 1000,
+       "Broken WAVE header: frames of 0 bytes"},
+  };
+  for (const Case& c : cases) {
+    WriteStretched(content.content_path(c.name), c.header,
+                   static_cast<long long>(c.header.size()) + c.samples);
+    test::StderrCapture captured;
+    const Mix_Chunk* sample = audio->load_chunk(c.name);
+    const std::string text = captured.text();
+    if (c.reason.empty()) {
+      ASSERT_NE(sample, nullptr) << c.name << ": " << text;
+      EXPECT_LE(sample->alen, ContentBudget::kSampleBytes) << c.name;
+      EXPECT_EQ(text, "") << c.name;
+    } else {
+      EXPECT_EQ(sample, nullptr) << c.name;
+      EXPECT_EQ(text, "Couldn't load sample content/" + c.name + ": " + c.reason + "\n");
+    }
+  }
+}
+
+TEST_F(AudioTest, AnOggTrackUnderAWavNameIsNoSample) {
+  if (!test::WriteOgg(content.content_path("ogg.wav"), 500)) {
+    GTEST_SKIP() << "oggenc is not installed";
+  }
+  test::StderrCapture captured;
+  EXPECT_EQ(audio->play_sample("ogg.wav"), -1);
+  EXPECT_EQ(captured.text(), "Couldn't load sample content/ogg.wav: Unrecognized audio format\n");
+}
+
+// The decoder would scan whatever follows the last Ogg page for more pages, megabytes of it for
+// seconds; it is given the run of whole pages the file starts with, as long as the track is.
+TEST_F(AudioTest, MusicIsTheRunOfOggPagesTheFileStartsWith) {
+  if (!test::WriteOgg(content.content_path("first.ogg"), 500) ||
+      !test::WriteOgg(content.content_path("second.ogg"), 500)) {
+    GTEST_SKIP() << "oggenc is not installed";
+  }
+  const std::string track = ReadFile(content.content_path("first.ogg"));
+  const std::string other = ReadFile(content.content_path("second.ogg"));
+  std::string other_broken = other;
+  other_broken[40] ^= 0x5a;  // in its first page, whose CRC no longer matches
+  struct Case {
+    std::string name;
+    std::string after;
+    long long zeros;  // then, up to the file's end
+    double seconds;
+  };
+  const std::vector<Case> cases = {
+      {"alone.ogg", "", 0, 0.5},
+      {"chained.ogg", other, 0, 1.0},
+      {"zeros.ogg", "", 3900000, 0.5},
+      {"zeros-between.ogg", std::string(1000, '\0') + other, 0, 0.5},
+      {"part-page.ogg", other.substr(0, 20), 0, 0.5},
+      {"broken-page.ogg", other_broken, 0, 0.5},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = track + c.after;
+    WriteStretched(content.content_path(c.name), bytes,
+                   static_cast<long long>(bytes.size()) + c.zeros);
+    test::StderrCapture captured;
+    Mix_Music* music = audio->load_music(c.name);
+    ASSERT_NE(music, nullptr) << c.name << ": " << captured.text();
+    EXPECT_NEAR(Mix_MusicDuration(music), c.seconds, 0.001) << c.name;
+    audio->play_music(c.name, true);
+    EXPECT_TRUE(audio->music_playing()) << c.name;
+    EXPECT_EQ(captured.text(), "") << c.name;
+  }
+}
+
+// Without a device the game plays on silently after one line, whatever it is asked to play.
+TEST_F(AudioTest, WithoutASoundDeviceOneLineAndSilence) {
+  struct Case {
+    std::string what;
+    const char* driver;
+    Audio::Config config;
+  };
+  Audio::Config too_many_channels;
+  too_many_channels.channels = 99;
+  const std::vector<Case> cases = {
+      {"no such driver", "no-such-driver", Audio::Config{}},
+      {"a device that refuses the format", "dummy", too_many_channels},
+  };
+  Wav("bump.wav");
+  Wav("song.wav");
+  for (const Case& c : cases) {
+    audio.reset();
+    SDL_Quit();
+    test::StderrCapture captured;
+    {
+      const ScopedEnvironment driver("SDL_AUDIODRIVER", c.driver);
+      SDL_Init(SDL_INIT_AUDIO);
+      audio = std::make_unique<Audio>(c.config);
+    }
+    EXPECT_EQ(audio->play_sample("bump.wav"), -1) << c.what;
+    EXPECT_EQ(audio->play_sample("gone.wav"), -1) << c.what;
+    EXPECT_EQ(audio->play_random_sample("bump.wav", 1), -1) << c.what;
+    EXPECT_EQ(audio->load_chunk("bump.wav"), nullptr) << c.what;
+    audio->play_music("song.wav", true);
+    EXPECT_FALSE(audio->music_playing()) << c.what;
+    audio->play_music("gone.ogg", true);
+    audio->music_volume(5);
+    audio->stop_music();
+    audio->stop_samples();
+    audio.reset();
+    EXPECT_TRUE(LinesStartWith(captured.text(), {"No sound: "})) << c.what;
+  }
 }
 
 TEST_F(AudioTest, MusicVolumeMapsTenLevelsOntoTheMixer) {

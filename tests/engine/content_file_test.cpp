@@ -1,5 +1,6 @@
 #include "engine/content_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ TEST_P(ContentFileRefuses, AnythingButARegularFileAndSaysWhatItIs) {
   const std::string path = content.content_path("thing.png");
   if (GetParam().make) GetParam().make(path);
   const ContentFile file(path);
-  EXPECT_EQ(file.stream(), nullptr);
+  EXPECT_FALSE(file.loaded());
   EXPECT_EQ(file.reason(), GetParam().reason);
   EXPECT_EQ(file.names_no_file(), GetParam().names_no_file);
 }
@@ -46,18 +47,87 @@ INSTANTIATE_TEST_SUITE_P(
                  "a link to a file that is not there", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(ContentFile, ARegularFileIsReadFromItsStartAlsoThroughALink) {
+TEST(ContentFile, ARegularFileIsReadWholeAlsoThroughALink) {
   test::TempContentDir content;
   content.write_file("real.png", "the bytes");
   symlink("real.png", content.content_path("linked.png").c_str());
   for (const char* name : {"real.png", "linked.png"}) {
     const ContentFile file(content.content_path(name));
-    ASSERT_NE(file.stream(), nullptr) << name << ": " << file.reason();
+    ASSERT_TRUE(file.loaded()) << name << ": " << file.reason();
     EXPECT_EQ(file.reason(), "");
-    char bytes[10] = {};
-    EXPECT_EQ(SDL_RWread(file.stream(), bytes, 1, sizeof bytes), 9u);
-    EXPECT_STREQ(bytes, "the bytes");
+    EXPECT_EQ(file.bytes(), "the bytes");
   }
+}
+
+// A sparse file takes no room on disk but would all be read.
+void WriteSparse(const std::string& path, long long size) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_EQ(ftruncate(descriptor, size), 0);
+  close(descriptor);
+}
+
+TEST(ContentFile, AFileOverTheBudgetIsRefusedWithItsSizeAndTheLimit) {
+  test::TempContentDir content;
+  WriteSparse(content.content_path("largest.wav"), ContentBudget::kFileBytes);
+  WriteSparse(content.content_path("larger.wav"), ContentBudget::kFileBytes + 1);
+  WriteSparse(content.content_path("huge.wav"), 2LL << 30);
+
+  const ContentFile largest(content.content_path("largest.wav"));
+  EXPECT_TRUE(largest.loaded()) << largest.reason();
+  EXPECT_EQ(largest.bytes().size(), static_cast<size_t>(ContentBudget::kFileBytes));
+
+  const ContentFile larger(content.content_path("larger.wav"));
+  EXPECT_FALSE(larger.loaded());
+  EXPECT_TRUE(larger.too_large());
+  EXPECT_EQ(larger.reason(), "4194305 bytes, more than the 4194304 bytes a content file may have");
+  const ContentFile huge(content.content_path("huge.wav"));
+  EXPECT_EQ(huge.reason(), "2147483648 bytes, more than the 4194304 bytes a content file may have");
+  EXPECT_TRUE(huge.bytes().empty());
+}
+
+std::string ReadAll(SDL_RWops* stream) {
+  std::string read;
+  char buffer[4];
+  for (size_t got; (got = SDL_RWread(stream, buffer, 1, sizeof buffer)) > 0;)
+    read.append(buffer, got);
+  return read;
+}
+
+// Loaders seek about and read whole items; a stream that owns its bytes outlives the file.
+TEST(ContentFile, StreamsReadSeekAndCloseAsSdlsOwnDo) {
+  test::TempContentDir content;
+  content.write_file("track.ogg", "0123456789");
+  content.write_file("empty.ogg", "");
+  ContentFile file(content.content_path("track.ogg"));
+
+  SDL_RWops* view = file.view();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(SDL_RWsize(view), 10);
+  EXPECT_EQ(SDL_RWseek(view, -3, RW_SEEK_END), 7);
+  EXPECT_EQ(ReadAll(view), "789");
+  EXPECT_EQ(SDL_RWseek(view, 2, RW_SEEK_SET), 2);
+  EXPECT_EQ(SDL_RWseek(view, 3, RW_SEEK_CUR), 5);
+  char pairs[6] = {};
+  EXPECT_EQ(SDL_RWread(view, pairs, 2, 3), 2u) << "only whole items";
+  EXPECT_STREQ(pairs, "5678");
+  EXPECT_EQ(SDL_RWseek(view, -20, RW_SEEK_CUR), 0) << "kept at the start";
+  EXPECT_EQ(SDL_RWseek(view, 20, RW_SEEK_SET), 10) << "kept at the end";
+  EXPECT_EQ(SDL_RWwrite(view, "x", 1, 1), 0u);
+  SDL_RWclose(view);
+
+  SDL_RWops* owned = file.release_stream();
+  ASSERT_NE(owned, nullptr);
+  EXPECT_TRUE(file.bytes().empty());
+  EXPECT_EQ(ReadAll(owned), "0123456789");
+  SDL_RWclose(owned);
+
+  const ContentFile empty(content.content_path("empty.ogg"));
+  ASSERT_TRUE(empty.loaded());
+  SDL_RWops* nothing = empty.view();
+  ASSERT_NE(nothing, nullptr);
+  EXPECT_EQ(SDL_RWsize(nothing), 0);
+  EXPECT_EQ(ReadAll(nothing), "");
+  SDL_RWclose(nothing);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/graphics.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content_file.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/helpers.h"
 
@@ -348,6 +350,36 @@ struct RefusedImage {
 class GraphicsRefusedImage : public GraphicsTest,
                              public ::testing::WithParamInterface<RefusedImage> {};
 
+// Root reads the file all the same.
+TEST_F(GraphicsTest, AFileThatMayNotBeReadSaysSo) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may read any file";
+  test::WritePng(content.content_path("locked.png"), 4, 4, [](int, int) { return 0xFFFFFFFFu; });
+  chmod(content.content_path("locked.png").c_str(), 0);
+  test::StderrCapture err;
+  EXPECT_EQ(graphics->load_image("locked.png"), nullptr);
+  EXPECT_EQ(err.text(),
+            "Unable to load locked.png: Couldn't open content/locked.png: Permission denied\n");
+}
+
+// With no descriptor left the file cannot be opened, and the line says so rather than that it
+// is missing.
+TEST_F(GraphicsTest, AFileOpenedWithNoDescriptorLeftSaysSo) {
+  test::WritePng(content.content_path("later.png"), 4, 4, [](int, int) { return 0xFFFFFFFFu; });
+  test::StderrCapture err;
+  rlimit limits{};
+  getrlimit(RLIMIT_NOFILE, &limits);
+  const int lowest_free = dup(0);
+  close(lowest_free);
+  rlimit none_left = limits;
+  none_left.rlim_cur = static_cast<rlim_t>(lowest_free);
+  setrlimit(RLIMIT_NOFILE, &none_left);
+  SDL_Texture* texture = graphics->load_image("later.png");
+  setrlimit(RLIMIT_NOFILE, &limits);
+  EXPECT_EQ(texture, nullptr);
+  EXPECT_EQ(err.text(),
+            "Unable to load later.png: Couldn't open content/later.png: Too many open files\n");
+}
+
 TEST_P(GraphicsRefusedImage, TellsWhyInItsOneLine) {
   if (GetParam().make) GetParam().make(content.content_path("bad.png"));
   test::StderrCapture err;
@@ -364,18 +396,28 @@ void WriteBmp(const std::string& path) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GraphicsRefusedImage,
-    ::testing::Values(RefusedImage{"Missing", nullptr, "Couldn't open content/bad.png"},
-                      RefusedImage{"NamedPipe",
-                                   [](const std::string& path) { mkfifo(path.c_str(), 0600); },
-                                   "a named pipe, not a file"},
-                      RefusedImage{"Folder",
-                                   [](const std::string& path) { mkdir(path.c_str(), 0700); },
-                                   "a folder, not a file"},
-                      RefusedImage{"Bmp", WriteBmp, "Unsupported image format"}),
+    ::testing::Values(
+        RefusedImage{"Missing", nullptr,
+                     "Couldn't open content/bad.png: No such file or directory"},
+        RefusedImage{"LoopOfLinks",
+                     [](const std::string& path) { symlink(path.c_str(), path.c_str()); },
+                     "Couldn't open content/bad.png: Too many levels of symbolic links"},
+        RefusedImage{"OverTheBudget",
+                     [](const std::string& path) {
+                       test::WritePng(path, 4, 4, [](int, int) { return 0xFFFFFFFFu; });
+                       truncate(path.c_str(), ContentBudget::kFileBytes + 1);
+                     },
+                     "4194305 bytes, more than the 4194304 bytes a content file may have"},
+        RefusedImage{"NamedPipe", [](const std::string& path) { mkfifo(path.c_str(), 0600); },
+                     "a named pipe, not a file"},
+        RefusedImage{"Folder", [](const std::string& path) { mkdir(path.c_str(), 0700); },
+                     "a folder, not a file"},
+        RefusedImage{"Bmp", WriteBmp, "Unsupported image format"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// Pictures up to the renderer's largest texture are taken, larger ones refused from their
-// header, on a renderer that names its limit and on the software one, which names none.
+// Pictures up to the content budget's side are taken, larger ones refused from their header,
+// on the OpenGL renderer, whose own limit is far larger, and on the software one, which names
+// none.
 class GraphicsLargestImage : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -397,8 +439,9 @@ TEST_P(GraphicsLargestImage, IsTakenAndOnePixelMoreIsRefusedNamingItsSize) {
   const Graphics::Size largest = graphics->largest_image();
   ASSERT_GT(largest.width, 0);
   ASSERT_GT(largest.height, 0);
-  EXPECT_LE(4.0 * largest.width * largest.height, 1024.0 * 1024 * 1024) << "at most 1 GB";
-  const auto line_end = " pixels, larger than the largest texture of " +
+  EXPECT_EQ(largest.width, ContentBudget::kPictureSide);
+  EXPECT_EQ(largest.height, ContentBudget::kPictureSide);
+  const auto line_end = " pixels, larger than the largest picture of " +
                         std::to_string(largest.width) + " x " + std::to_string(largest.height) +
                         "\n";
   const auto white = [](int, int) { return 0xFFFFFFFFu; };

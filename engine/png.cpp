@@ -1,0 +1,56 @@
+#include "engine/png.h"
+
+#include <cstring>
+
+#include "engine/bytes.h"
+
+namespace {
+
+constexpr char kSignature[] = "\x89PNG\r\n\x1A\n";
+constexpr size_t kSignatureSize = 8;
+// Length and type before the data, the check after it.
+constexpr size_t kChunkFrame = 12;
+constexpr size_t kHeaderDataSize = 13;
+
+// A chunk whose type starts with a lower-case letter may be left out without harm to the
+// picture; only transparency changes what the decoder gives.
+bool PixelsNeed(const std::string& type) {
+  const bool ancillary = (type[0] & 0x20) != 0;
+  return !ancillary || type == "tRNS";
+}
+
+}  // namespace
+
+namespace Png {
+
+bool ReadSize(const std::string& png, Uint32& width, Uint32& height) {
+  const size_t header_end = kSignatureSize + 8 + kHeaderDataSize;
+  if (png.size() < header_end) return false;
+  if (png.compare(0, kSignatureSize, kSignature, kSignatureSize) != 0) return false;
+  if (Bytes::BigEndian32(png, kSignatureSize) != kHeaderDataSize) return false;
+  if (png.compare(kSignatureSize + 4, 4, "IHDR") != 0) return false;
+  width = Bytes::BigEndian32(png, kSignatureSize + 8);
+  height = Bytes::BigEndian32(png, kSignatureSize + 12);
+  return true;
+}
+
+std::string PixelsOnly(const std::string& png) {
+  std::string kept = png.substr(0, kSignatureSize);
+  size_t at = kSignatureSize;
+  while (at < png.size()) {
+    const size_t left = png.size() - at;
+    if (left < kChunkFrame || Bytes::BigEndian32(png, at) > left - kChunkFrame) {
+      kept.append(png, at, std::string::npos);
+      break;
+    }
+    const size_t length = Bytes::BigEndian32(png, at);
+    const std::string type = png.substr(at + 4, 4);
+    const size_t size = kChunkFrame + length;
+    if (PixelsNeed(type)) kept.append(png, at, size);
+    if (type == "IEND") break;
+    at += size;
+  }
+  return kept;
+}
+
+}  // namespace Png

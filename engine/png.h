@@ -1,0 +1,20 @@
+// What the game reads of a PNG before it is decoded: its size, and the chunks that its pixels
+// need. The decoder would otherwise inflate every compressed text and colour profile, which the
+// game never uses, however many a file holds.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <string>
+
+namespace Png {
+
+// The size in the header, or false when the bytes do not start as a PNG must: the signature,
+// then the 13 bytes of the header chunk.
+bool ReadSize(const std::string& png, Uint32& width, Uint32& height);
+
+// The signature, every critical chunk and the transparency chunk, up to the end chunk. A chunk
+// cut short by the end of the file is kept as it stands, for the decoder to refuse.
+std::string PixelsOnly(const std::string& png);
+
+}  // namespace Png

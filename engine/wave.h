@@ -1,0 +1,22 @@
+// What the game reads of a sample before the mixer decodes it: that it is a RIFF WAVE file, and
+// from its header how large it becomes on the sound device. The mixer's loader would decode
+// anything it knows, Ogg and MOD too, under any name and to any size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Wave {
+
+// The sound device's format, as the mixer reports it.
+struct DeviceFormat {
+  int frequency = 0;
+  uint16_t format = 0;
+  int channels = 0;
+};
+
+// Why the bytes are not to be decoded for the device; empty when they may be: a RIFF WAVE file
+// no larger than ContentBudget::kSampleBytes once converted.
+std::string Refusal(const std::string& bytes, const DeviceFormat& device);
+
+}  // namespace Wave

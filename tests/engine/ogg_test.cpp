@@ -1,0 +1,39 @@
+#include "engine/ogg.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/helpers.h"
+
+namespace {
+
+// The first page of a real track: the one that starts its stream.
+std::string FirstPage(const std::string& track) {
+  const size_t segments = static_cast<unsigned char>(track[26]);
+  size_t size = 27 + segments;
+  for (size_t i = 0; i < segments; ++i) size += static_cast<unsigned char>(track[27 + i]);
+  return track.substr(0, size);
+}
+
+// A file of a thousand chained streams would cost the decoder seconds to open; the run ends
+// where the stream after the most it takes would start.
+TEST(Ogg, TheRunEndsBeforeOneStreamTooMany) {
+  test::TempContentDir content;
+  const std::string path = content.content_path("track.ogg");
+  if (!test::WriteOgg(path, 200)) GTEST_SKIP() << "oggenc is not installed";
+  std::ifstream in(path, std::ios::binary);
+  const std::string track((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string page = FirstPage(track);
+
+  EXPECT_EQ(Ogg::PagesEnd(track), track.size());
+  std::string streams;
+  for (int i = 0; i < Ogg::kMostStreams + 50; ++i) streams += page;
+  EXPECT_EQ(Ogg::PagesEnd(streams), Ogg::kMostStreams * page.size());
+  EXPECT_EQ(Ogg::PagesEnd(std::string(100, '\0') + track), 0u);
+  EXPECT_EQ(Ogg::PagesEnd(page + page.substr(0, page.size() - 1)), page.size());
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include "engine/png.h"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A PNG written by libpng itself, of every layout the decoder treats differently.
+struct Layout {
+  const char* label;
+  int bit_depth;
+  int colour_type;
+  int interlace;
+  bool transparency;
+};
+
+void Append(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
+}
+
+void SetPalette(png_structp png, png_infop info, const Layout& layout) {
+  const int entries = 1 << layout.bit_depth;
+  std::vector<png_color> palette(entries);
+  for (int i = 0; i < entries; ++i) {
+    palette[i] = {static_cast<png_byte>(i * 7), static_cast<png_byte>(255 - i),
+                  static_cast<png_byte>(i * 3)};
+  }
+  png_set_PLTE(png, info, palette.data(), entries);
+  if (!layout.transparency) return;
+  // One index wholly transparent in a 4-bit palette, several partly so in an 8-bit one.
+  std::vector<png_byte> alpha(entries, 255);
+  alpha[2] = 0;
+  if (layout.bit_depth == 8) alpha[5] = 100;
+  png_set_tRNS(png, info, alpha.data(), entries, nullptr);
+}
+
+// Every ancillary chunk the game has no use for, compressed ones among them.
+void SetAncillaryChunks(png_structp png, png_infop info) {
+  static char key[] = "Comment";
+  static char long_text[2000];
+  std::memset(long_text, 'a', sizeof long_text - 1);
+  png_text texts[3] = {};
+  const int compressions[3] = {PNG_TEXT_COMPRESSION_NONE, PNG_TEXT_COMPRESSION_zTXt,
+                               PNG_ITXT_COMPRESSION_zTXt};
+  for (int i = 0; i < 3; ++i) {
+    texts[i].compression = compressions[i];
+    texts[i].key = key;
+    texts[i].text = long_text;
+  }
+  png_set_text(png, info, texts, 3);
+  png_set_gAMA(png, info, 0.45);
+  png_set_pHYs(png, info, 2835, 2835, PNG_RESOLUTION_METER);
+}
+
+void PutBigEndian32(std::string& bytes, uLong value) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 255);
+}
+
+// libpng writes only a profile it can make sense of, so this one is put in by hand after the
+// header chunk: a name, then the compressed profile.
+std::string WithColourProfile(const std::string& png) {
+  std::string profile;
+  PutBigEndian32(profile, 600);  // its own length comes first
+  profile.append(596, '\x11');
+  std::vector<Bytef> compressed(compressBound(profile.size()));
+  uLongf compressed_size = compressed.size();
+  compress(compressed.data(), &compressed_size, reinterpret_cast<const Bytef*>(profile.data()),
+           profile.size());
+  const std::string body = std::string("iCCPprofile\0\0", 13) +
+                           std::string(reinterpret_cast<char*>(compressed.data()), compressed_size);
+  std::string chunk;
+  PutBigEndian32(chunk, body.size() - 4);
+  chunk += body;
+  PutBigEndian32(chunk, crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+  const size_t after_header = 8 + 25;
+  return png.substr(0, after_header) + chunk + png.substr(after_header);
+}
+
+std::string WritePng(const Layout& layout, int width, int height) {
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return "";
+  }
+  png_set_write_fn(png, &bytes, Append, nullptr);
+  png_set_IHDR(png, info, width, height, layout.bit_depth, layout.colour_type, layout.interlace,
+               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  if (layout.colour_type == PNG_COLOR_TYPE_PALETTE) {
+    SetPalette(png, info, layout);
+  } else if (layout.transparency) {
+    png_color_16 key = {};
+    key.red = key.green = key.blue = key.gray = 3;
+    png_set_tRNS(png, info, nullptr, 0, &key);
+  }
+  SetAncillaryChunks(png, info);
+  png_write_info(png, info);
+  std::vector<std::vector<png_byte>> rows(height,
+                                          std::vector<png_byte>(png_get_rowbytes(png, info)));
+  std::vector<png_bytep> pointers;
+  for (int y = 0; y < height; ++y) {
+    for (size_t x = 0; x < rows[y].size(); ++x) rows[y][x] = static_cast<png_byte>(x * 37 + y * 11);
+    pointers.push_back(rows[y].data());
+  }
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return WithColourProfile(bytes);
+}
+
+SDL_Surface* Decode(const std::string& bytes) {
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = IMG_LoadPNG_RW(stream);
+  SDL_RWclose(stream);
+  return surface;
+}
+
+// Same format, size, pixels, palette and colour key.
+testing::AssertionResult SameSurface(SDL_Surface* a, SDL_Surface* b) {
+  if (a == nullptr || b == nullptr) return testing::AssertionFailure() << "not decoded";
+  if (a->format->format != b->format->format || a->w != b->w || a->h != b->h ||
+      a->pitch != b->pitch) {
+    return testing::AssertionFailure() << "other format or size";
+  }
+  const int row_bytes = a->w * a->format->BytesPerPixel;
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
+                    static_cast<Uint8*>(b->pixels) + y * b->pitch, row_bytes) != 0) {
+      return testing::AssertionFailure() << "row " << y << " differs";
+    }
+  }
+  const SDL_Palette* pa = a->format->palette;
+  const SDL_Palette* pb = b->format->palette;
+  if ((pa == nullptr) != (pb == nullptr) ||
+      (pa && (pa->ncolors != pb->ncolors ||
+              std::memcmp(pa->colors, pb->colors, pa->ncolors * sizeof(SDL_Color)) != 0))) {
+    return testing::AssertionFailure() << "other palette";
+  }
+  Uint32 key_a = 0;
+  Uint32 key_b = 0;
+  if (SDL_GetColorKey(a, &key_a) != SDL_GetColorKey(b, &key_b) || key_a != key_b) {
+    return testing::AssertionFailure() << "other colour key";
+  }
+  return testing::AssertionSuccess();
+}
+
+class PngPixelsOnly : public testing::TestWithParam<Layout> {};
+
+TEST_P(PngPixelsOnly, DecodesToTheSameSurfaceWithoutTheUnusedChunks) {
+  const std::string whole = WritePng(GetParam(), 37, 23);
+  ASSERT_FALSE(whole.empty());
+  const std::string kept = Png::PixelsOnly(whole);
+  for (const char* unused : {"tEXt", "zTXt", "iTXt", "iCCP", "gAMA", "pHYs"}) {
+    EXPECT_NE(whole.find(unused), std::string::npos) << unused;
+    EXPECT_EQ(kept.find(unused), std::string::npos) << unused;
+  }
+  SDL_Surface* expected = Decode(whole);
+  SDL_Surface* got = Decode(kept);
+  EXPECT_TRUE(SameSurface(expected, got));
+  SDL_FreeSurface(expected);
+  SDL_FreeSurface(got);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PngPixelsOnly,
+    testing::Values(
+        Layout{"Rgba8", 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, false},
+        Layout{"Rgb16InterlacedWithKey", 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, true},
+        Layout{"Palette4OneTransparent", 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, true},
+        Layout{"Palette8Translucent", 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7, true},
+        Layout{"Palette2", 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, false},
+        Layout{"Grey1", 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, false},
+        Layout{"Grey16WithKey", 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, true},
+        Layout{"GreyAlpha8Interlaced", 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_ADAM7, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Png, WhatFollowsTheEndIsDroppedAndAChunkCutShortIsKeptForTheDecoder) {
+  const std::string whole =
+      WritePng({"Rgba8", 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, false}, 5, 5);
+  const std::string pixels = Png::PixelsOnly(whole);
+  EXPECT_EQ(Png::PixelsOnly(whole + "trailing bytes"), pixels);
+
+  // Cut inside the pixel data: kept as it stands, and refused by the decoder alike.
+  const size_t data = whole.find("IDAT");
+  const std::string cut = whole.substr(0, data + 10);
+  const std::string cut_chunk = cut.substr(data - 4);
+  const std::string kept_cut = Png::PixelsOnly(cut);
+  EXPECT_EQ(kept_cut.substr(kept_cut.size() - cut_chunk.size()), cut_chunk);
+  EXPECT_EQ(Decode(kept_cut), nullptr);
+  for (size_t length = 0; length < 20; ++length) {
+    EXPECT_EQ(Png::PixelsOnly(whole.substr(0, length)), whole.substr(0, length)) << length;
+  }
+}
+
+TEST(Png, TheSizeIsReadFromAWholeHeaderOnly) {
+  const std::string whole =
+      WritePng({"Rgba8", 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, false}, 300, 7);
+  Uint32 width = 0;
+  Uint32 height = 0;
+  ASSERT_TRUE(Png::ReadSize(whole, width, height));
+  EXPECT_EQ(width, 300u);
+  EXPECT_EQ(height, 7u);
+  EXPECT_FALSE(Png::ReadSize(whole.substr(0, 28), width, height));
+  std::string other_first_chunk = whole;
+  other_first_chunk.replace(12, 4, "IDAT");
+  EXPECT_FALSE(Png::ReadSize(other_first_chunk, width, height));
+  EXPECT_FALSE(Png::ReadSize("BM" + whole.substr(2), width, height));
+}
+
+}  // namespace
