@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,23 +157,68 @@ std::string HugeBmpHeader() {
 
 std::string HugePnmHeader() { return "P6\n40000 40000\n255\n" + std::string(600, '\x40'); }
 
-std::string HugeValidPng() { return BlankPng(23200, 23200); }
+// A valid picture of the font's size followed by hundreds of compressed text chunks and colour
+// profiles, each inflating to 8 MB, the most the decoder takes for one chunk: 3.6 GB in all.
+std::string PngWithCompressedChunks() {
+  const std::string whole = BlankPng(128, 96);
+  const size_t after_header = 8 + 25;
+  z_stream stream{};
+  deflateInit(&stream, Z_BEST_COMPRESSION);
+  std::vector<Bytef> zeros(8000000 - 1000, 0);
+  std::vector<Bytef> out(deflateBound(&stream, zeros.size()));
+  stream.next_in = zeros.data();
+  stream.avail_in = static_cast<uInt>(zeros.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  const std::string inflating(reinterpret_cast<const char*>(out.data()), stream.total_out);
+  deflateEnd(&stream);
+  std::string chunks;
+  for (int i = 0; i < 150; ++i) {
+    chunks += PngChunk("zTXt", std::string("Comment\0\0", 9) + inflating);
+    chunks += PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + inflating);
+    chunks += PngChunk("iCCP", std::string("Profile\0\0", 9) + inflating);
+  }
+  return whole.substr(0, after_header) + chunks + whole.substr(after_header);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A short track made by the encoder, or nothing where it is not installed.
+std::string Track() {
+  const std::string path = "track-for-test.ogg";
+  std::string bytes;
+  if (test::WriteOgg(path, 500)) bytes = ReadFile(path);
+  std::remove(path.c_str());
+  return bytes;
+}
+
+// Zeros up to size, taking no room on disk.
+void GrowSparse(const std::string& path, long long size) { truncate(path.c_str(), size); }
 
 struct HostileStart {
   const char* label;
-  const char* file;        // the content file replaced, or null for the plain test content
-  std::string (*bytes)();  // what it then holds; null: it becomes a named pipe
+  const char* file;                       // the content file replaced, or null
+  bool (*make)(const std::string& path);  // makes it; false when it cannot be made here
   test::Program::Options options;
-  int status;        // 0 once terminated, or 1 when the game ends by itself
-  const char* line;  // the start of the one line that tells of it; null when stderr is unread
+  int status;          // 0 once terminated, or 1 when the game ends by itself
+  const char* line;    // the start of the one line that tells of it; null when none is due
+  const char* absent;  // the start of a line that must not be written, or null
 };
 
 void PrintTo(const HostileStart& row, std::ostream* out) { *out << row.label; }
 
 class HostileStartTest : public ProgramTest, public testing::WithParamInterface<HostileStart> {};
 
-// Well under what a single enormous picture used to cost: over 2 GB.
-constexpr long kPeakMemoryKb = 512 * 1024;
+// Well under what a single enormous file used to cost: gigabytes. The game takes about 105 MB.
+constexpr long kPeakMemoryKb = 400 * 1024;
 
 std::string ErrorStreamTarget(pid_t pid) {
   char target[256] = {};
@@ -182,10 +229,10 @@ std::string ErrorStreamTarget(pid_t pid) {
 
 TEST_P(HostileStartTest, TheGameAnswersInBoundedMemoryAndTellsOnce) {
   const HostileStart& row = GetParam();
-  if (row.file && row.bytes) content.write_file(row.file, row.bytes());
-  if (row.file && !row.bytes) {
-    std::remove(content.content_path(row.file).c_str());
-    mkfifo(content.content_path(row.file).c_str(), 0600);
+  if (row.file) {
+    const std::string path = content.content_path(row.file);
+    std::remove(path.c_str());
+    if (!row.make(path)) GTEST_SKIP() << "cannot be made here";
   }
   test::Program game(kProgram, row.options);
   ASSERT_TRUE(game.started());
@@ -207,6 +254,9 @@ TEST_P(HostileStartTest, TheGameAnswersInBoundedMemoryAndTellsOnce) {
   if (row.line) {
     EXPECT_EQ(game.ErrorLinesStartingWith(row.line), 1) << game.errors();
   }
+  if (row.absent) {
+    EXPECT_EQ(game.ErrorLinesStartingWith(row.absent), 0) << game.errors();
+  }
 }
 
 test::Program::Options NoDisplay() {
@@ -222,51 +272,137 @@ test::Program::Options WithErrorStream(test::Program::ErrorStream stream) {
   return options;
 }
 
+test::Program::Options NoSoundDevice() {
+  test::Program::Options options;
+  options.audio_driver = "no-such-audio-driver";
+  return options;
+}
+
+test::Program::Options Renderer(const std::string& render_driver) {
+  test::Program::Options options;
+  options.render_driver = render_driver;
+  return options;
+}
+
+bool Write(const std::string& path, std::string (*bytes)()) {
+  WriteBytes(path, bytes());
+  return true;
+}
+
+// Pictures, on one renderer: their limits differ, the budget's may not.
+std::vector<HostileStart> PictureRows(const std::string& render_driver) {
+  const test::Program::Options on = Renderer(render_driver);
+  return {
+      {"HugeValidPng", "title.png",
+       [](const std::string& path) { return Write(path, [] { return BlankPng(23200, 23200); }); },
+       on, 0,
+       "Unable to load title.png: 23200 x 23200 pixels, larger than the largest picture of 2048 x "
+       "2048",
+       nullptr},
+      {"ValidPngOverTheBudgetsSide", "title.png",
+       [](const std::string& path) { return Write(path, [] { return BlankPng(16384, 16384); }); },
+       on, 0,
+       "Unable to load title.png: 16384 x 16384 pixels, larger than the largest picture of 2048 x "
+       "2048",
+       nullptr},
+      {"PngClaimingHugeSize", "Halfling.png",
+       [](const std::string& path) { return Write(path, HugePngHeader); }, on, 0,
+       "Unable to load Halfling.png: 60000 x 30000 pixels", nullptr},
+      {"PngOverTheFileBudget", "title.png",
+       [](const std::string& path) {
+         WriteBytes(path, BlankPng(16, 16));
+         GrowSparse(path, 2LL << 30);
+         return true;
+       },
+       on, 0,
+       "Unable to load title.png: 2147483648 bytes, more than the 4194304 bytes a content file may "
+       "have",
+       nullptr},
+      {"FontWithHundredsOfCompressedChunks", "Halfling.png",
+       [](const std::string& path) { return Write(path, PngWithCompressedChunks); }, on, 0, nullptr,
+       "Unable to load Halfling.png"},
+      {"BmpClaimingHugeSize", "title.png",
+       [](const std::string& path) { return Write(path, HugeBmpHeader); }, on, 0,
+       "Unable to load title.png: Unsupported image format", nullptr},
+      {"PnmClaimingHugeSize", "Halfling.png",
+       [](const std::string& path) { return Write(path, HugePnmHeader); }, on, 0,
+       "Unable to load Halfling.png: Unsupported image format", nullptr},
+      {"NamedPipe", "title.png",
+       [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }, on, 0,
+       "Unable to load title.png: a named pipe, not a file", nullptr},
+      {"MissingPicture", "title.png", [](const std::string&) { return true; }, on, 0,
+       "Unable to load title.png: Couldn't open content/title.png: No such file or directory",
+       nullptr},
+      {"LoopOfLinks", "Halfling.png",
+       [](const std::string& path) { return symlink(path.c_str(), path.c_str()) == 0; }, on, 0,
+       "Unable to load Halfling.png: Couldn't open content/Halfling.png: Too many levels of "
+       "symbolic links",
+       nullptr},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Software, HostileStartTest, testing::ValuesIn(PictureRows("software")),
+                         [](const testing::TestParamInfo<HostileStart>& info) {
+                           return std::string(info.param.label);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(OpenGl, HostileStartTest, testing::ValuesIn(PictureRows("")),
+                         [](const testing::TestParamInfo<HostileStart>& info) {
+                           return std::string(info.param.label);
+                         });
+
+// A good track grown with zeros to the size, or false where no track can be made.
+bool TrackGrownTo(const std::string& path, long long size) {
+  const std::string track = Track();
+  if (track.empty()) return false;
+  WriteBytes(path, track);
+  GrowSparse(path, size);
+  return true;
+}
+
+// 50 MB, which the decoder would scan for pages.
+bool TrackOverTheFileBudget(const std::string& path) {
+  return TrackGrownTo(path, 50 * 1000 * 1000);
+}
+
+// Within the budget: only the pages are handed to the decoder.
+bool TrackWithTrailingZeros(const std::string& path) { return TrackGrownTo(path, 4 * 1000 * 1000); }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileStartTest,
     testing::Values(
-        HostileStart{"HugeValidPng",
-                     "title.png",
-                     HugeValidPng,
+        HostileStart{"MusicOverTheFileBudget",
+                     "title.ogg",
+                     TrackOverTheFileBudget,
                      {},
                      0,
-                     "Unable to load title.png: 23200 x 23200 pixels"},
-        HostileStart{"PngClaimingHugeSize",
-                     "Halfling.png",
-                     HugePngHeader,
+                     "Couldn't load music content/title.ogg: 50000000 bytes, more than the 4194304 "
+                     "bytes a content file may have",
+                     nullptr},
+        HostileStart{"MusicWithTrailingZeros",
+                     "title.ogg",
+                     TrackWithTrailingZeros,
                      {},
                      0,
-                     "Unable to load Halfling.png: 60000 x 30000 pixels"},
-        HostileStart{"BmpClaimingHugeSize",
-                     "title.png",
-                     HugeBmpHeader,
-                     {},
-                     0,
-                     "Unable to load title.png: Unsupported image format"},
-        HostileStart{"PnmClaimingHugeSize",
-                     "Halfling.png",
-                     HugePnmHeader,
-                     {},
-                     0,
-                     "Unable to load Halfling.png: Unsupported image format"},
-        HostileStart{"NamedPipe",
-                     "title.png",
                      nullptr,
-                     {},
-                     0,
-                     "Unable to load title.png: a named pipe, not a file"},
+                     "Couldn't load music"},
+        HostileStart{"NoSoundDevice", nullptr, nullptr, NoSoundDevice(), 0,
+                     "No sound: Audio target 'no-such-audio-driver' not available",
+                     "Couldn't load"},
         HostileStart{"NoDisplay", nullptr, nullptr, NoDisplay(), 1,
-                     "Unable to create window: no display"},
+                     "Unable to create window: no display", nullptr},
         HostileStart{"ErrorStreamClosed", nullptr, nullptr,
-                     WithErrorStream(test::Program::ErrorStream::kClosed), 0, nullptr},
+                     WithErrorStream(test::Program::ErrorStream::kClosed), 0, nullptr, nullptr},
         HostileStart{"ErrorStreamWithoutReader", nullptr, nullptr,
-                     WithErrorStream(test::Program::ErrorStream::kPipeWithoutReader), 0, nullptr},
+                     WithErrorStream(test::Program::ErrorStream::kPipeWithoutReader), 0, nullptr,
+                     nullptr},
         HostileStart{"MissingMusic",
                      nullptr,
                      nullptr,
                      {},
                      0,
-                     "Couldn't load music content/title.ogg: No such file or directory"}),
+                     "Couldn't load music content/title.ogg: No such file or directory",
+                     nullptr}),
     [](const testing::TestParamInfo<HostileStart>& info) { return std::string(info.param.label); });
 
 }  // namespace

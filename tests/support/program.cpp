@@ -43,12 +43,12 @@ bool Named(const std::string& entry, const std::string& name) {
 }
 
 std::vector<std::string> Environment(const Program::Options& options) {
-  // The offscreen driver's OpenGL surface is never flushed by presenting, so its queued
-  // drawing grows by hundreds of megabytes a second and takes long to drain at exit; the
-  // software renderer draws each frame at once.
-  std::vector<std::string> environment = {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"};
+  std::vector<std::string> environment = {"SDL_AUDIODRIVER=" + options.audio_driver};
   if (!options.video_driver.empty()) {
     environment.push_back("SDL_VIDEODRIVER=" + options.video_driver);
+  }
+  if (!options.render_driver.empty()) {
+    environment.push_back("SDL_RENDER_DRIVER=" + options.render_driver);
   }
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string line = *entry;

@@ -1,6 +1,7 @@
 // The built game started as a player would, from the current folder: headless (the dummy audio
-// driver, the software renderer), with the test's own environment less its SDL_ variables, and
-// its standard error stream kept in a file unless a test asks for a hostile one.
+// driver, the software renderer unless a test asks for OpenGL), with the test's own environment
+// less its SDL_ variables, and its standard error stream kept in a file unless a test asks for a
+// hostile one.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +18,10 @@ class Program {
   struct Options {
     // Asked for through SDL_VIDEODRIVER; empty leaves SDL to pick one itself.
     std::string video_driver = "offscreen";
+    // Asked for through SDL_RENDER_DRIVER; empty leaves SDL its first choice, OpenGL.
+    std::string render_driver = "software";
+    // Asked for through SDL_AUDIODRIVER.
+    std::string audio_driver = "dummy";
     // Variables of the test's environment that the game does not get.
     std::vector<std::string> removed;
     ErrorStream error_stream = ErrorStream::kFile;
