@@ -67,8 +67,9 @@ TEST_F(ContentTest, EveryFileIsWithinTheContentBudget) {
     EXPECT_LE(height, static_cast<Uint32>(ContentBudget::kPictureSide));
     SDL_Surface* whole = IMG_Load((kContent + picture.name).c_str());
     const std::string kept = Png::PixelsOnly(file.bytes());
-    SDL_Surface* from_kept =
-        IMG_LoadPNG_RW(SDL_RWFromConstMem(kept.data(), static_cast<int>(kept.size())));
+    SDL_RWops* kept_stream = SDL_RWFromConstMem(kept.data(), static_cast<int>(kept.size()));
+    SDL_Surface* from_kept = IMG_LoadPNG_RW(kept_stream);
+    SDL_RWclose(kept_stream);
     ASSERT_NE(whole, nullptr);
     ASSERT_NE(from_kept, nullptr);
     EXPECT_EQ(whole->format->format, from_kept->format->format);
