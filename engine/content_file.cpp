@@ -29,7 +29,7 @@ std::string OverBudget(long long size) {
 }
 
 // A stream over bytes in memory, owned by it or by somebody else. SDL's own memory stream
-// cannot free what it reads and refuses to stand over an empty file.
+// neither frees the bytes it stands over nor takes an empty file.
 struct MemoryStream {
   std::string owned;
   const char* data;
