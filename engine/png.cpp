@@ -1,7 +1,5 @@
 #include "engine/png.h"
 
-#include <cstring>
-
 #include "engine/bytes.h"
 
 namespace {

@@ -5,18 +5,11 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // A real file of the kind, made in a scratch name and read back.
 std::string RealPng(const test::TempContentDir& content) {
   const std::string path = content.content_path("scratch.png");
   test::WritePng(path, 64, 64, [](int x, int y) { return 0x336699FFu + ((x * y) << 8); });
-  const std::string bytes = ReadFile(path);
+  const std::string bytes = test::ReadFile(path);
   std::remove(path.c_str());
   return bytes;
 }
@@ -24,7 +17,7 @@ std::string RealPng(const test::TempContentDir& content) {
 std::string RealWav(const test::TempContentDir& content) {
   const std::string path = content.content_path("scratch.wav");
   test::WriteWav(path, 200);
-  const std::string bytes = ReadFile(path);
+  const std::string bytes = test::ReadFile(path);
   std::remove(path.c_str());
   return bytes;
 }
@@ -32,7 +25,7 @@ std::string RealWav(const test::TempContentDir& content) {
 std::string RealOgg(const test::TempContentDir& content) {
   const std::string path = content.content_path("scratch.ogg");
   test::WriteOgg(path, 1000);
-  const std::string bytes = ReadFile(path);
+  const std::string bytes = test::ReadFile(path);
   std::remove(path.c_str());
   return bytes;
 }

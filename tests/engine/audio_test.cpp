@@ -65,44 +65,6 @@ std::string Riff(const std::string& chunks, long long samples) {
   return "RIFF" + Le32(static_cast<uint32_t>(4 + chunks.size() + samples)) + "WAVE" + chunks;
 }
 
-// Sparse: only the header takes room on disk.
-void WriteStretched(const std::string& path, const std::string& header, long long size) {
-  std::ofstream(path, std::ios::binary) << header;
-  ASSERT_EQ(truncate(path.c_str(), size), 0) << path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-// Sets an environment variable until destroyed, then puts back what it was.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name(name) {
-    const char* previous = SDL_getenv(name);
-    had_value = previous != nullptr;
-    if (had_value) old_value = previous;
-    SDL_setenv(name, value, 1);
-  }
-  ~ScopedEnvironment() {
-    if (had_value) {
-      SDL_setenv(name, old_value.c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name;
-  bool had_value = false;
-  std::string old_value;
-};
-
 class AudioTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -308,8 +270,8 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
        "Broken WAVE header: frames of 0 bytes"},
   };
   for (const Case& c : cases) {
-    WriteStretched(content.content_path(c.name), c.header,
-                   static_cast<long long>(c.header.size()) + c.samples);
+    test::WriteSparse(content.content_path(c.name), c.header,
+                      static_cast<long long>(c.header.size()) + c.samples);
     test::StderrCapture captured;
     const Mix_Chunk* sample = audio->load_chunk(c.name);
     const std::string text = captured.text();
@@ -340,8 +302,8 @@ TEST_F(AudioTest, MusicIsTheRunOfOggPagesTheFileStartsWith) {
       !test::WriteOgg(content.content_path("second.ogg"), 500)) {
     GTEST_SKIP() << "oggenc is not installed";
   }
-  const std::string track = ReadFile(content.content_path("first.ogg"));
-  const std::string other = ReadFile(content.content_path("second.ogg"));
+  const std::string track = test::ReadFile(content.content_path("first.ogg"));
+  const std::string other = test::ReadFile(content.content_path("second.ogg"));
   std::string other_broken = other;
   other_broken[40] ^= 0x5a;  // in its first page, whose CRC no longer matches
   struct Case {
@@ -360,8 +322,8 @@ TEST_F(AudioTest, MusicIsTheRunOfOggPagesTheFileStartsWith) {
   };
   for (const Case& c : cases) {
     const std::string bytes = track + c.after;
-    WriteStretched(content.content_path(c.name), bytes,
-                   static_cast<long long>(bytes.size()) + c.zeros);
+    test::WriteSparse(content.content_path(c.name), bytes,
+                      static_cast<long long>(bytes.size()) + c.zeros);
     test::StderrCapture captured;
     Mix_Music* music = audio->load_music(c.name);
     ASSERT_NE(music, nullptr) << c.name << ": " << captured.text();
@@ -392,7 +354,7 @@ TEST_F(AudioTest, WithoutASoundDeviceOneLineAndSilence) {
     SDL_Quit();
     test::StderrCapture captured;
     {
-      const ScopedEnvironment driver("SDL_AUDIODRIVER", c.driver);
+      const test::ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
       SDL_Init(SDL_INIT_AUDIO);
       audio = std::make_unique<Audio>(c.config);
     }

@@ -59,18 +59,12 @@ TEST(ContentFile, ARegularFileIsReadWholeAlsoThroughALink) {
   }
 }
 
-// A sparse file takes no room on disk but would all be read.
-void WriteSparse(const std::string& path, long long size) {
-  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ASSERT_EQ(ftruncate(descriptor, size), 0);
-  close(descriptor);
-}
-
 TEST(ContentFile, AFileOverTheBudgetIsRefusedWithItsSizeAndTheLimit) {
   test::TempContentDir content;
-  WriteSparse(content.content_path("largest.wav"), ContentBudget::kFileBytes);
-  WriteSparse(content.content_path("larger.wav"), ContentBudget::kFileBytes + 1);
-  WriteSparse(content.content_path("huge.wav"), 2LL << 30);
+  // Sparse: they take no room on disk but would all be read.
+  test::WriteSparse(content.content_path("largest.wav"), "", ContentBudget::kFileBytes);
+  test::WriteSparse(content.content_path("larger.wav"), "", ContentBudget::kFileBytes + 1);
+  test::WriteSparse(content.content_path("huge.wav"), "", 2LL << 30);
 
   const ContentFile largest(content.content_path("largest.wav"));
   EXPECT_TRUE(largest.loaded()) << largest.reason();

@@ -238,33 +238,10 @@ TEST_F(GameTest, MusicFollowsTheScreens) {
   EXPECT_EQ(next_calls, 5) << "once per finished screen";
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name(name) {
-    const char* old = std::getenv(name);
-    had = old != nullptr;
-    if (had) previous = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (had) {
-      setenv(name, previous.c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-
- private:
-  const char* name;
-  bool had = false;
-  std::string previous;
-};
-
 // Without a display the loop must not run blind: one line, no frame, and the screen is freed.
 TEST_F(GameTest, NoWindowIsReportedAndRunsNoFrame) {
   const std::string line = "Unable to create window: ";
-  ScopedEnv env("SDL_VIDEODRIVER", "no-such-driver");
+  test::ScopedEnv env("SDL_VIDEODRIVER", "no-such-driver");
   test::StderrCapture captured;
   {
     Game game(TestConfig());
@@ -281,7 +258,7 @@ TEST_F(GameTest, NoWindowIsReportedAndRunsNoFrame) {
 // A caller that goes on after a failed start gets no frame, and the screens it hands over are
 // only kept and deleted: they are never asked for their music or to load.
 TEST_F(GameTest, AfterAFailedStartNoFrameRunsAndScreensAreOnlyKept) {
-  ScopedEnv env("SDL_VIDEODRIVER", "no-such-driver");
+  test::ScopedEnv env("SDL_VIDEODRIVER", "no-such-driver");
   test::StderrCapture captured;
   {
     Game game(TestConfig());

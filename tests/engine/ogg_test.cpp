@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/support/helpers.h"
@@ -24,8 +22,7 @@ TEST(Ogg, TheRunEndsBeforeOneStreamTooMany) {
   test::TempContentDir content;
   const std::string path = content.content_path("track.ogg");
   if (!test::WriteOgg(path, 200)) GTEST_SKIP() << "oggenc is not installed";
-  std::ifstream in(path, std::ios::binary);
-  const std::string track((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string track = test::ReadFile(path);
   const std::string page = FirstPage(track);
 
   EXPECT_EQ(Ogg::PagesEnd(track), track.size());

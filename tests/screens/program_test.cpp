@@ -186,22 +186,14 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A short track made by the encoder, or nothing where it is not installed.
 std::string Track() {
   const std::string path = "track-for-test.ogg";
   std::string bytes;
-  if (test::WriteOgg(path, 500)) bytes = ReadFile(path);
+  if (test::WriteOgg(path, 500)) bytes = test::ReadFile(path);
   std::remove(path.c_str());
   return bytes;
 }
-
-// Zeros up to size, taking no room on disk.
-void GrowSparse(const std::string& path, long long size) { truncate(path.c_str(), size); }
 
 struct HostileStart {
   const char* label;
@@ -310,8 +302,7 @@ std::vector<HostileStart> PictureRows(const std::string& render_driver) {
        "Unable to load Halfling.png: 60000 x 30000 pixels", nullptr},
       {"PngOverTheFileBudget", "title.png",
        [](const std::string& path) {
-         WriteBytes(path, BlankPng(16, 16));
-         GrowSparse(path, 2LL << 30);
+         test::WriteSparse(path, BlankPng(16, 16), 2LL << 30);
          return true;
        },
        on, 0,
@@ -355,8 +346,7 @@ INSTANTIATE_TEST_SUITE_P(OpenGl, HostileStartTest, testing::ValuesIn(PictureRows
 bool TrackGrownTo(const std::string& path, long long size) {
   const std::string track = Track();
   if (track.empty()) return false;
-  WriteBytes(path, track);
-  GrowSparse(path, size);
+  test::WriteSparse(path, track, size);
   return true;
 }
 

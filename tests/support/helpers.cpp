@@ -52,14 +52,38 @@ std::string StderrCapture::text() {
     fflush(stderr);
     dup2(saved_fd_, 2);
     close(saved_fd_);
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    captured_ = contents.str();
+    captured_ = ReadFile(path_);
     std::remove(path_.c_str());
     done_ = true;
   }
   return captured_;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  const char* old_value = std::getenv(name);
+  had_value_ = old_value != nullptr;
+  if (had_value_) old_value_ = old_value;
+  setenv(name, value, 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_value_) {
+    setenv(name_, old_value_.c_str(), 1);
+  } else {
+    unsetenv(name_);
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+void WriteSparse(const std::string& path, const std::string& bytes, long long size) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  if (truncate(path.c_str(), size) != 0) std::perror(path.c_str());
 }
 
 void WritePng(const std::string& path, int width, int height,

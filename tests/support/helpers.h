@@ -45,6 +45,26 @@ class StderrCapture {
   bool done_ = false;
 };
 
+// Sets an environment variable until destroyed, then puts back what it was.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  bool had_value_ = false;
+  std::string old_value_;
+};
+
+// The whole file, or nothing when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+// Writes the bytes, then zeros up to size that take no room on disk.
+void WriteSparse(const std::string& path, const std::string& bytes, long long size);
+
 // Writes a PNG whose pixel (x, y) is colour(x, y) in 0xRRGGBBAA.
 void WritePng(const std::string& path, int width, int height,
               const std::function<uint32_t(int, int)>& colour);
