@@ -16,6 +16,7 @@ const char kUnrecognized[] = "Unrecognized audio format";
 struct WaveHeader {
   bool has_format = false;
   bool has_data = false;
+  bool format_after_data = false;
   uint16_t encoding = 0;
   uint16_t channels = 0;
   uint32_t frequency = 0;
@@ -48,18 +49,24 @@ void read_format(const std::string& bytes, uint64_t at, uint64_t size, WaveHeade
 }
 
 // As SDL's loader goes by them: the first fmt chunk and the first data chunk, which must come
-// after it, each chunk padded to an even size.
+// after it, each chunk padded to an even size. Without a fmt chunk before the data, the rest is
+// looked through only to say whether one comes after it.
 WaveHeader read_wave_header(const std::string& bytes) {
   WaveHeader header;
   uint64_t at = kRiffHeaderBytes;
-  while (!header.has_data && at + kChunkHeaderBytes <= bytes.size()) {
+  while (at + kChunkHeaderBytes <= bytes.size()) {
     const uint64_t size = Bytes::LittleEndian32(bytes, at + 4);
     const uint64_t body = at + kChunkHeaderBytes;
+    if (Bytes::HasTag(bytes, at, "fmt ") && header.has_data) {
+      header.format_after_data = true;
+      break;
+    }
     if (Bytes::HasTag(bytes, at, "fmt ") && !header.has_format) {
       read_format(bytes, body, size, header);
-    } else if (Bytes::HasTag(bytes, at, "data")) {
+    } else if (Bytes::HasTag(bytes, at, "data") && !header.has_data) {
       header.has_data = true;
       header.data_bytes = std::min<uint64_t>(size, bytes.size() - body);
+      if (header.has_format) break;
     }
     at = body + size + size % 2;
   }
@@ -72,6 +79,7 @@ bool is_riff_wave(const std::string& bytes) {
 
 // Numbers no decoded size can be worked out from; empty when there are none.
 std::string header_fault(const WaveHeader& header) {
+  if (header.format_after_data) return "the fmt chunk comes after the data chunk";
   if (!header.has_format) return "no fmt chunk";
   if (!header.has_data) return "no data chunk after the fmt chunk";
   if (header.channels == 0) return "0 channels";

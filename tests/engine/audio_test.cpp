@@ -261,6 +261,8 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
       {"not-wave.wav", "RIFF" + Le32(4) + "AVI ", 0, "Unrecognized audio format"},
       {"short.wav", "RIFF", 0, "Unrecognized audio format"},
       {"no-format.wav", wave("", 1000), 1000, "Broken WAVE header: no fmt chunk"},
+      {"format-last.wav", Riff(Chunk("data", std::string(1000, '\0')) + mono8k, 0), 0,
+       "Broken WAVE header: the fmt chunk comes after the data chunk"},
       {"cut-format.wav", Riff(mono8k.substr(0, 20), 0), 0, "Broken WAVE header: no fmt chunk"},
       {"no-data.wav", Riff(mono8k, 0), 0, "Broken WAVE header: no data chunk after the fmt chunk"},
       {"no-channels.wav", wave(Format(kPcm, 0, 8000, 1, 8), 1000), 1000,
