@@ -3,11 +3,12 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "tests/support/png_bytes.h"
 
 namespace {
 
@@ -58,26 +59,14 @@ void SetAncillaryChunks(png_structp png, png_infop info) {
   png_set_pHYs(png, info, 2835, 2835, PNG_RESOLUTION_METER);
 }
 
-void PutBigEndian32(std::string& bytes, uLong value) {
-  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 255);
-}
-
 // libpng writes only a profile it can make sense of, so this one is put in by hand after the
 // header chunk: a name, then the compressed profile.
 std::string WithColourProfile(const std::string& png) {
   std::string profile;
-  PutBigEndian32(profile, 600);  // its own length comes first
+  test::PutBigEndian32(profile, 600);  // its own length comes first
   profile.append(596, '\x11');
-  std::vector<Bytef> compressed(compressBound(profile.size()));
-  uLongf compressed_size = compressed.size();
-  compress(compressed.data(), &compressed_size, reinterpret_cast<const Bytef*>(profile.data()),
-           profile.size());
-  const std::string body = std::string("iCCPprofile\0\0", 13) +
-                           std::string(reinterpret_cast<char*>(compressed.data()), compressed_size);
-  std::string chunk;
-  PutBigEndian32(chunk, body.size() - 4);
-  chunk += body;
-  PutBigEndian32(chunk, crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+  const std::string chunk =
+      test::PngChunk("iCCP", std::string("profile\0\0", 9) + test::ZlibCompressed(profile));
   const size_t after_header = 8 + 25;
   return png.substr(0, after_header) + chunk + png.substr(after_header);
 }
