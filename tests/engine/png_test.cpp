@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/bytes.h"
+#include "engine/content_file.h"
 #include "engine/png_decoder.h"
 #include "tests/support/helpers.h"
 #include "tests/support/png_bytes.h"
@@ -208,6 +209,19 @@ TEST(Png, WhatFollowsTheEndIsDroppedAndAChunkCutShortIsKeptForTheDecoder) {
   for (size_t length = 0; length < 20; ++length) {
     EXPECT_EQ(Png::PixelsOnly(whole.substr(0, length)), whole.substr(0, length)) << length;
   }
+}
+
+// The rows are taken and the gigabytes of zeros after them left compressed: the picture loads
+// at once, with nothing said.
+TEST(Png, PixelDataBeyondTheLastRowIsIgnored) {
+  const std::string bomb = test::InflateBombPng(16, 16, 3900000000);
+  EXPECT_LE(bomb.size(), static_cast<size_t>(ContentBudget::kFileBytes));
+  std::string reason;
+  SDL_Surface* expected = ReferenceDecode(test::GradientPng(16, 16));
+  SDL_Surface* got = Decode(Png::PixelsOnly(bomb), reason);
+  EXPECT_TRUE(test::SameSurface(expected, got)) << reason;
+  SDL_FreeSurface(expected);
+  SDL_FreeSurface(got);
 }
 
 TEST(Png, TheSizeIsReadFromAWholeHeaderOnly) {

@@ -115,6 +115,19 @@ std::string PngWithCompressedChunks() {
   return whole.substr(0, after_header) + chunks + whole.substr(after_header);
 }
 
+// 16 x 16 pixels whose data goes on to inflate to 3.9 GB of zeros, inside the file budget.
+std::string PictureOverGigabytesOfZeros() { return test::InflateBombPng(16, 16, 3900000000); }
+
+std::string PictureWithABrokenCheck() {
+  return test::WithBrokenCheck(test::GradientPng(16, 16), "IDAT");
+}
+
+// Half the rows of the font's size, then the end of the file.
+std::string PictureCutShort() {
+  const std::string whole = test::BlankPng(128, 96);
+  return whole.substr(0, whole.size() / 2);
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -182,6 +195,8 @@ TEST_P(HostileStartTest, TheGameAnswersInBoundedMemoryAndTellsOnce) {
   if (row.absent) {
     EXPECT_EQ(game.ErrorLinesStartingWith(row.absent), 0) << game.errors();
   }
+  // The decoder's own voice never reaches the player; the game's line says what it said.
+  EXPECT_EQ(game.ErrorLinesStartingWith("libpng"), 0) << game.errors();
 }
 
 test::Program::Options NoDisplay() {
@@ -249,6 +264,20 @@ std::vector<HostileStart> PictureRows(const std::string& render_driver) {
       {"FontWithHundredsOfCompressedChunks", "Halfling.png",
        [](const std::string& path) { return Write(path, PngWithCompressedChunks); }, on, 0, nullptr,
        "Unable to load Halfling.png"},
+      {"PngInflatingToGigabytes", "title.png",
+       [](const std::string& path) { return Write(path, PictureOverGigabytesOfZeros); }, on, 0,
+       nullptr, "Unable to load title.png"},
+      {"PngWithABrokenCheck", "title.png",
+       [](const std::string& path) { return Write(path, PictureWithABrokenCheck); }, on, 0,
+       "Unable to load title.png: IDAT: CRC error", nullptr},
+      {"PngOfNoSize", "title.png",
+       [](const std::string& path) { return Write(path, test::PngOfNoSize); }, on, 0,
+       "Unable to load title.png: Invalid IHDR data: Image width is zero in IHDR; Image height is "
+       "zero in IHDR",
+       nullptr},
+      {"PngCutShort", "title.png",
+       [](const std::string& path) { return Write(path, PictureCutShort); }, on, 0,
+       "Unable to load title.png: Not enough image data", nullptr},
       {"BmpClaimingHugeSize", "title.png",
        [](const std::string& path) { return Write(path, HugeBmpHeader); }, on, 0,
        "Unable to load title.png: Unsupported image format", nullptr},

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/bytes.h"
+
 namespace test {
 
 namespace {
@@ -83,6 +85,39 @@ std::string ZlibWithZeros(const std::string& bytes, size_t run, size_t copies) {
 std::string BlankPng(uint32_t width, uint32_t height) {
   const size_t row_size = 1 + 4 * static_cast<size_t>(width);  // the filter byte, then RGBA
   return Png(width, height, ZlibWithZeros("", row_size, height));
+}
+
+std::string GradientRows(uint32_t width, uint32_t height) {
+  std::string rows;
+  for (uint32_t y = 0; y < height; ++y) {
+    rows += '\0';  // no filter
+    for (uint32_t x = 0; x < width; ++x) {
+      rows += static_cast<char>(16 * x);
+      rows += static_cast<char>(16 * y);
+      rows += static_cast<char>(255 - x);
+      rows += '\xFF';
+    }
+  }
+  return rows;
+}
+
+std::string InflateBombPng(uint32_t width, uint32_t height, uint64_t inflated) {
+  // About a kilobyte a run, the best deflate does.
+  const size_t run = 1 << 20;
+  return Png(width, height, ZlibWithZeros(GradientRows(width, height), run, inflated / run));
+}
+
+std::string GradientPng(uint32_t width, uint32_t height) {
+  return Png(width, height, ZlibWithZeros(GradientRows(width, height), 0, 0));
+}
+
+std::string PngOfNoSize() { return Png(0, 0, ZlibWithZeros("", 5, 1)); }
+
+std::string WithBrokenCheck(const std::string& png, const std::string& type) {
+  std::string broken = png;
+  const size_t type_at = broken.find(type);
+  broken[type_at + 4 + Bytes::BigEndian32(broken, type_at - 4) + 3] ^= 0x55;
+  return broken;
 }
 
 }  // namespace test
