@@ -155,9 +155,11 @@ TEST_P(PngPixelsOnly, DecodesToSdlImagesSurfaceWithoutTheUnusedChunks) {
   }
 }
 
+// What may follow the last row's codes in the pixel data: the stream's end and its check.
+constexpr size_t kStreamEnd = 8;
+
 // Cut anywhere, a picture is refused with a reason or, once its last row is in, whole; never
-// with rows missing. Cut before the last few bytes of its pixel data (the end of the last row,
-// the stream's end and its check) it is refused.
+// with rows missing. Cut before the last few bytes of its pixel data it is refused.
 TEST_P(PngPixelsOnly, AFileCutShortIsRefusedOrWhole) {
   const std::string kept = Png::PixelsOnly(WritePng(GetParam(), 9, 10));
   SDL_Surface* expected = ReferenceDecode(kept);
@@ -169,7 +171,7 @@ TEST_P(PngPixelsOnly, AFileCutShortIsRefusedOrWhole) {
     SDL_Surface* got = Decode(kept.substr(0, length), reason);
     if (got) {
       EXPECT_TRUE(test::SameSurface(expected, got));
-      EXPECT_GE(length + 8, pixel_data_end);
+      EXPECT_GE(length + kStreamEnd, pixel_data_end);
     } else {
       EXPECT_FALSE(reason.empty());
     }
