@@ -1,7 +1,5 @@
 #include "engine/graphics.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "engine/content_file.h"
 #include "engine/png.h"
+#include "engine/png_decoder.h"
 
 namespace {
 
@@ -272,12 +271,7 @@ SDL_Surface* Graphics::read_picture(const std::string& path, std::string& reason
              " x " + std::to_string(largest_image_.height);
     return nullptr;
   }
-  const std::string pixels_only = Png::PixelsOnly(file.bytes());
-  SDL_RWops* stream = SDL_RWFromConstMem(pixels_only.data(), static_cast<int>(pixels_only.size()));
-  SDL_Surface* surface = IMG_LoadPNG_RW(stream);
-  if (!surface) reason = SDL_GetError();
-  SDL_RWclose(stream);
-  return surface;
+  return PngDecoder::Decode(Png::PixelsOnly(file.bytes()), reason);
 }
 
 void Graphics::blit(const std::string& name) {

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr char kSignature[] = "\x89PNG\r\n\x1A\n";
-constexpr size_t kSignatureSize = 8;
 // Length and type before the data, the check after it.
 constexpr size_t kChunkFrame = 12;
 constexpr size_t kHeaderDataSize = 13;
@@ -17,9 +16,18 @@ bool PixelsNeed(const std::string& type) {
   return !ancillary || type == "tRNS";
 }
 
+bool IsWhole(const std::string& png, size_t at) {
+  const size_t left = png.size() - at;
+  return left >= kChunkFrame && Bytes::BigEndian32(png, at) <= left - kChunkFrame;
+}
+
 }  // namespace
 
 namespace Png {
+
+size_t ChunkEnd(const std::string& png, size_t at) {
+  return IsWhole(png, at) ? at + kChunkFrame + Bytes::BigEndian32(png, at) : png.size();
+}
 
 bool ReadSize(const std::string& png, Uint32& width, Uint32& height) {
   const size_t header_end = kSignatureSize + 8 + kHeaderDataSize;
@@ -36,17 +44,15 @@ std::string PixelsOnly(const std::string& png) {
   std::string kept = png.substr(0, kSignatureSize);
   size_t at = kSignatureSize;
   while (at < png.size()) {
-    const size_t left = png.size() - at;
-    if (left < kChunkFrame || Bytes::BigEndian32(png, at) > left - kChunkFrame) {
+    if (!IsWhole(png, at)) {
       kept.append(png, at, std::string::npos);
       break;
     }
-    const size_t length = Bytes::BigEndian32(png, at);
+    const size_t end = ChunkEnd(png, at);
     const std::string type = png.substr(at + 4, 4);
-    const size_t size = kChunkFrame + length;
-    if (PixelsNeed(type)) kept.append(png, at, size);
+    if (PixelsNeed(type)) kept.append(png, at, end - at);
     if (type == "IEND") break;
-    at += size;
+    at = end;
   }
   return kept;
 }

@@ -9,6 +9,9 @@
 
 namespace Png {
 
+// The signature every PNG starts with; the chunks follow it.
+constexpr size_t kSignatureSize = 8;
+
 // The size in the header, or false when the bytes do not start as a PNG must: the signature,
 // then the 13 bytes of the header chunk.
 bool ReadSize(const std::string& png, Uint32& width, Uint32& height);
@@ -16,5 +19,9 @@ bool ReadSize(const std::string& png, Uint32& width, Uint32& height);
 // The signature, every critical chunk and the transparency chunk, up to the end chunk. A chunk
 // cut short by the end of the file is kept as it stands, for the decoder to refuse.
 std::string PixelsOnly(const std::string& png);
+
+// Where the chunk that starts at the position ends: past its check, or at the end of the bytes
+// for one cut short there.
+size_t ChunkEnd(const std::string& png, size_t at);
 
 }  // namespace Png

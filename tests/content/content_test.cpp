@@ -5,11 +5,12 @@
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "engine/content_file.h"
 #include "engine/png.h"
+#include "engine/png_decoder.h"
+#include "tests/support/helpers.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ TEST_F(ContentTest, EveryPictureLoadsAndCoversItsGrid) {
   }
 }
 
-// Far inside the budget, so that a modder's larger files still load; and decoded from the chunks
-// the game keeps, the pictures are what they always were.
+// Far inside the budget, so that a modder's larger files still load; and decoded by the game from
+// the chunks it keeps, the pictures are what SDL_image makes of the whole files.
 TEST_F(ContentTest, EveryFileIsWithinTheContentBudget) {
   for (const Picture& picture : kPictures) {
     SCOPED_TRACE(picture.name);
@@ -66,15 +67,9 @@ TEST_F(ContentTest, EveryFileIsWithinTheContentBudget) {
     EXPECT_LE(width, static_cast<Uint32>(ContentBudget::kPictureSide));
     EXPECT_LE(height, static_cast<Uint32>(ContentBudget::kPictureSide));
     SDL_Surface* whole = IMG_Load((kContent + picture.name).c_str());
-    const std::string kept = Png::PixelsOnly(file.bytes());
-    SDL_RWops* kept_stream = SDL_RWFromConstMem(kept.data(), static_cast<int>(kept.size()));
-    SDL_Surface* from_kept = IMG_LoadPNG_RW(kept_stream);
-    SDL_RWclose(kept_stream);
-    ASSERT_NE(whole, nullptr);
-    ASSERT_NE(from_kept, nullptr);
-    EXPECT_EQ(whole->format->format, from_kept->format->format);
-    ASSERT_EQ(whole->pitch * whole->h, from_kept->pitch * from_kept->h);
-    EXPECT_EQ(std::memcmp(whole->pixels, from_kept->pixels, whole->pitch * whole->h), 0);
+    std::string reason;
+    SDL_Surface* from_kept = PngDecoder::Decode(Png::PixelsOnly(file.bytes()), reason);
+    EXPECT_TRUE(test::SameSurface(whole, from_kept)) << reason;
     SDL_FreeSurface(whole);
     SDL_FreeSurface(from_kept);
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "engine/content_file.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/helpers.h"
+#include "tests/support/png_bytes.h"
 
 namespace {
 
@@ -387,6 +389,10 @@ TEST_P(GraphicsRefusedImage, TellsWhyInItsOneLine) {
   EXPECT_EQ(err.text(), std::string("Unable to load bad.png: ") + GetParam().reason + "\n");
 }
 
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // Another format under the game's .png name: the decoders of other formats never see it.
 void WriteBmp(const std::string& path) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA8888);
@@ -412,7 +418,30 @@ INSTANTIATE_TEST_SUITE_P(
                      "a named pipe, not a file"},
         RefusedImage{"Folder", [](const std::string& path) { mkdir(path.c_str(), 0700); },
                      "a folder, not a file"},
-        RefusedImage{"Bmp", WriteBmp, "Unsupported image format"}),
+        RefusedImage{"Bmp", WriteBmp, "Unsupported image format"},
+        // libpng's words alone, without its own lines; a warning that explains an error joins it.
+        RefusedImage{"BrokenCheck",
+                     [](const std::string& path) {
+                       WriteBytes(path, test::WithBrokenCheck(test::GradientPng(4, 4), "IDAT"));
+                     },
+                     "IDAT: CRC error"},
+        RefusedImage{"NoSize",
+                     [](const std::string& path) { WriteBytes(path, test::PngOfNoSize()); },
+                     "Invalid IHDR data: Image width is zero in IHDR; Image height is zero in "
+                     "IHDR"},
+        RefusedImage{"CutInsideThePixelData",
+                     [](const std::string& path) {
+                       const std::string whole = test::GradientPng(16, 16);
+                       WriteBytes(path, whole.substr(0, whole.size() / 2));
+                     },
+                     "Not enough image data"},
+        RefusedImage{"PixelDataEndingBeforeTheLastRow",
+                     [](const std::string& path) {
+                       WriteBytes(path, test::PngStart(16, 16) +
+                                            test::PngChunk("IDAT", test::ZlibWithZeros("", 65, 8)) +
+                                            test::PngChunk("IEND", ""));
+                     },
+                     "Not enough image data"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Pictures up to the content budget's side are taken, larger ones refused from their header,

@@ -3,13 +3,23 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/bytes.h"
+#include "engine/content_file.h"
+#include "engine/png_decoder.h"
+#include "tests/support/helpers.h"
+#include "tests/support/png_bytes.h"
+
 namespace {
+
+struct Size {
+  int width;
+  int height;
+};
 
 // A PNG written by libpng itself, of every layout the decoder treats differently.
 struct Layout {
@@ -19,6 +29,8 @@ struct Layout {
   int interlace;
   bool transparency;
 };
+
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.label; }
 
 void Append(png_structp png, png_bytep data, png_size_t length) {
   static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
@@ -58,26 +70,14 @@ void SetAncillaryChunks(png_structp png, png_infop info) {
   png_set_pHYs(png, info, 2835, 2835, PNG_RESOLUTION_METER);
 }
 
-void PutBigEndian32(std::string& bytes, uLong value) {
-  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 255);
-}
-
 // libpng writes only a profile it can make sense of, so this one is put in by hand after the
 // header chunk: a name, then the compressed profile.
 std::string WithColourProfile(const std::string& png) {
   std::string profile;
-  PutBigEndian32(profile, 600);  // its own length comes first
+  test::PutBigEndian32(profile, 600);  // its own length comes first
   profile.append(596, '\x11');
-  std::vector<Bytef> compressed(compressBound(profile.size()));
-  uLongf compressed_size = compressed.size();
-  compress(compressed.data(), &compressed_size, reinterpret_cast<const Bytef*>(profile.data()),
-           profile.size());
-  const std::string body = std::string("iCCPprofile\0\0", 13) +
-                           std::string(reinterpret_cast<char*>(compressed.data()), compressed_size);
-  std::string chunk;
-  PutBigEndian32(chunk, body.size() - 4);
-  chunk += body;
-  PutBigEndian32(chunk, crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+  const std::string chunk =
+      test::PngChunk("iCCP", std::string("profile\0\0", 9) + test::ZlibCompressed(profile));
   const size_t after_header = 8 + 25;
   return png.substr(0, after_header) + chunk + png.substr(after_header);
 }
@@ -115,57 +115,69 @@ std::string WritePng(const Layout& layout, int width, int height) {
   return WithColourProfile(bytes);
 }
 
-SDL_Surface* Decode(const std::string& bytes) {
+// SDL_image's decoding, which the game's must match.
+SDL_Surface* ReferenceDecode(const std::string& bytes) {
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = IMG_LoadPNG_RW(stream);
   SDL_RWclose(stream);
   return surface;
 }
 
-// Same format, size, pixels, palette and colour key.
-testing::AssertionResult SameSurface(SDL_Surface* a, SDL_Surface* b) {
-  if (a == nullptr || b == nullptr) return testing::AssertionFailure() << "not decoded";
-  if (a->format->format != b->format->format || a->w != b->w || a->h != b->h ||
-      a->pitch != b->pitch) {
-    return testing::AssertionFailure() << "other format or size";
-  }
-  const int row_bytes = a->w * a->format->BytesPerPixel;
-  for (int y = 0; y < a->h; ++y) {
-    if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
-                    static_cast<Uint8*>(b->pixels) + y * b->pitch, row_bytes) != 0) {
-      return testing::AssertionFailure() << "row " << y << " differs";
-    }
-  }
-  const SDL_Palette* pa = a->format->palette;
-  const SDL_Palette* pb = b->format->palette;
-  if ((pa == nullptr) != (pb == nullptr) ||
-      (pa && (pa->ncolors != pb->ncolors ||
-              std::memcmp(pa->colors, pb->colors, pa->ncolors * sizeof(SDL_Color)) != 0))) {
-    return testing::AssertionFailure() << "other palette";
-  }
-  Uint32 key_a = 0;
-  Uint32 key_b = 0;
-  if (SDL_GetColorKey(a, &key_a) != SDL_GetColorKey(b, &key_b) || key_a != key_b) {
-    return testing::AssertionFailure() << "other colour key";
-  }
-  return testing::AssertionSuccess();
+// The game's decoding; whatever libpng says must stay out of the standard error stream.
+SDL_Surface* Decode(const std::string& bytes, std::string& reason) {
+  test::StderrCapture err;
+  SDL_Surface* surface = PngDecoder::Decode(bytes, reason);
+  EXPECT_EQ(err.text(), "");
+  return surface;
 }
+
+// Sizes at which passes of an interlaced picture are empty, and one with every pass full.
+const Size kSizes[] = {{37, 23}, {1, 1}, {2, 3}, {5, 1}, {1, 9}, {8, 8}};
 
 class PngPixelsOnly : public testing::TestWithParam<Layout> {};
 
-TEST_P(PngPixelsOnly, DecodesToTheSameSurfaceWithoutTheUnusedChunks) {
-  const std::string whole = WritePng(GetParam(), 37, 23);
-  ASSERT_FALSE(whole.empty());
-  const std::string kept = Png::PixelsOnly(whole);
-  for (const char* unused : {"tEXt", "zTXt", "iTXt", "iCCP", "gAMA", "pHYs"}) {
-    EXPECT_NE(whole.find(unused), std::string::npos) << unused;
-    EXPECT_EQ(kept.find(unused), std::string::npos) << unused;
+TEST_P(PngPixelsOnly, DecodesToSdlImagesSurfaceWithoutTheUnusedChunks) {
+  for (const Size size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    const std::string whole = WritePng(GetParam(), size.width, size.height);
+    ASSERT_FALSE(whole.empty());
+    const std::string kept = Png::PixelsOnly(whole);
+    for (const char* unused : {"tEXt", "zTXt", "iTXt", "iCCP", "gAMA", "pHYs"}) {
+      EXPECT_NE(whole.find(unused), std::string::npos) << unused;
+      EXPECT_EQ(kept.find(unused), std::string::npos) << unused;
+    }
+    std::string reason;
+    SDL_Surface* expected = ReferenceDecode(whole);
+    SDL_Surface* got = Decode(kept, reason);
+    EXPECT_TRUE(test::SameSurface(expected, got)) << reason;
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(got);
   }
-  SDL_Surface* expected = Decode(whole);
-  SDL_Surface* got = Decode(kept);
-  EXPECT_TRUE(SameSurface(expected, got));
+}
+
+// What may follow the last row's codes in the pixel data: the stream's end and its check.
+constexpr size_t kStreamEnd = 8;
+
+// Cut anywhere, a picture is refused with a reason or, once its last row is in, whole; never
+// with rows missing. Cut before the last few bytes of its pixel data it is refused.
+TEST_P(PngPixelsOnly, AFileCutShortIsRefusedOrWhole) {
+  const std::string kept = Png::PixelsOnly(WritePng(GetParam(), 9, 10));
+  SDL_Surface* expected = ReferenceDecode(kept);
+  const size_t type = kept.find("IDAT");
+  const size_t pixel_data_end = type + 4 + Bytes::BigEndian32(kept, type - 4);
+  for (size_t length = Png::kSignatureSize; length < kept.size(); ++length) {
+    SCOPED_TRACE(length);
+    std::string reason;
+    SDL_Surface* got = Decode(kept.substr(0, length), reason);
+    if (got) {
+      EXPECT_TRUE(test::SameSurface(expected, got));
+      EXPECT_GE(length + kStreamEnd, pixel_data_end);
+    } else {
+      EXPECT_FALSE(reason.empty());
+    }
+    SDL_FreeSurface(got);
+  }
   SDL_FreeSurface(expected);
-  SDL_FreeSurface(got);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,10 +205,25 @@ TEST(Png, WhatFollowsTheEndIsDroppedAndAChunkCutShortIsKeptForTheDecoder) {
   const std::string cut_chunk = cut.substr(data - 4);
   const std::string kept_cut = Png::PixelsOnly(cut);
   EXPECT_EQ(kept_cut.substr(kept_cut.size() - cut_chunk.size()), cut_chunk);
-  EXPECT_EQ(Decode(kept_cut), nullptr);
+  std::string reason;
+  EXPECT_EQ(Decode(kept_cut, reason), nullptr);
+  EXPECT_EQ(reason, "Not enough image data");
   for (size_t length = 0; length < 20; ++length) {
     EXPECT_EQ(Png::PixelsOnly(whole.substr(0, length)), whole.substr(0, length)) << length;
   }
+}
+
+// The rows are taken and the gigabytes of zeros after them left compressed: the picture loads
+// at once, with nothing said.
+TEST(Png, PixelDataBeyondTheLastRowIsIgnored) {
+  const std::string bomb = test::InflateBombPng(16, 16, 3900000000);
+  EXPECT_LE(bomb.size(), static_cast<size_t>(ContentBudget::kFileBytes));
+  std::string reason;
+  SDL_Surface* expected = ReferenceDecode(test::GradientPng(16, 16));
+  SDL_Surface* got = Decode(Png::PixelsOnly(bomb), reason);
+  EXPECT_TRUE(test::SameSurface(expected, got)) << reason;
+  SDL_FreeSurface(expected);
+  SDL_FreeSurface(got);
 }
 
 TEST(Png, TheSizeIsReadFromAWholeHeaderOnly) {

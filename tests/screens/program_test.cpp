@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +13,7 @@
 
 #include "tests/support/game_text.h"
 #include "tests/support/helpers.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/program.h"
 
 namespace {
@@ -74,70 +74,13 @@ TEST_F(ProgramTest, ExitsWithStatusOneAndOneLineWhenNoWindowOpens) {
 
 // --- Hostile content and a hostile start ---
 
-void PutBigEndian32(std::string& bytes, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 255);
-}
-
 void PutLittleEndian(std::string& bytes, uint32_t value, int size) {
   for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 255);
 }
 
-std::string PngChunk(const std::string& type, const std::string& data) {
-  std::string chunk;
-  PutBigEndian32(chunk, static_cast<uint32_t>(data.size()));
-  const std::string checked = type + data;
-  chunk += checked;
-  PutBigEndian32(chunk, crc32(0, reinterpret_cast<const Bytef*>(checked.data()), checked.size()));
-  return chunk;
-}
-
-// The signature and header of an 8-bit RGBA PNG.
-std::string PngStart(uint32_t width, uint32_t height) {
-  std::string header;
-  PutBigEndian32(header, width);
-  PutBigEndian32(header, height);
-  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlacing
-  return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header);
-}
-
-// A raw deflate stream of zero bytes, ending on a full flush: it stands alone, so copies of it
-// follow each other in one stream.
-std::string DeflatedZeros(size_t length, int flush) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-  std::vector<Bytef> zeros(length, 0);
-  std::vector<Bytef> out(deflateBound(&stream, length) + 16);
-  stream.next_in = zeros.data();
-  stream.avail_in = static_cast<uInt>(length);
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, flush);
-  const std::string deflated(reinterpret_cast<const char*>(out.data()), stream.total_out);
-  deflateEnd(&stream);
-  return deflated;
-}
-
-// A whole, valid PNG of black transparent pixels: the rows are compressed once and the copies
-// laid one after the other, so even 2 GB of pixels are made in a moment and take 2.5 MB.
-std::string BlankPng(uint32_t width, uint32_t height) {
-  const size_t row_size = 1 + 4 * static_cast<size_t>(width);  // the filter byte, then RGBA
-  const std::string row = DeflatedZeros(row_size, Z_FULL_FLUSH);
-  const uLong row_check = adler32(adler32(0, nullptr, 0), std::vector<Bytef>(row_size).data(),
-                                  static_cast<uInt>(row_size));
-  std::string data("\x78\xDA", 2);  // the zlib header
-  uLong check = adler32(0, nullptr, 0);
-  for (uint32_t y = 0; y < height; ++y) {
-    data += row;
-    check = adler32_combine(check, row_check, static_cast<z_off_t>(row_size));
-  }
-  data += DeflatedZeros(0, Z_FINISH);  // the last, empty block
-  PutBigEndian32(data, static_cast<uint32_t>(check));
-  return PngStart(width, height) + PngChunk("IDAT", data) + PngChunk("IEND", "");
-}
-
 // A header claiming an enormous picture, and a few hundred bytes of pixels.
 std::string HugePngHeader() {
-  return PngStart(60000, 30000) + PngChunk("IDAT", DeflatedZeros(100000, Z_FINISH));
+  return test::PngStart(60000, 30000) + test::PngChunk("IDAT", test::ZlibWithZeros("", 100000, 1));
 }
 
 std::string HugeBmpHeader() {
@@ -160,26 +103,29 @@ std::string HugePnmHeader() { return "P6\n40000 40000\n255\n" + std::string(600,
 // A valid picture of the font's size followed by hundreds of compressed text chunks and colour
 // profiles, each inflating to 8 MB, the most the decoder takes for one chunk: 3.6 GB in all.
 std::string PngWithCompressedChunks() {
-  const std::string whole = BlankPng(128, 96);
+  const std::string whole = test::BlankPng(128, 96);
   const size_t after_header = 8 + 25;
-  z_stream stream{};
-  deflateInit(&stream, Z_BEST_COMPRESSION);
-  std::vector<Bytef> zeros(8000000 - 1000, 0);
-  std::vector<Bytef> out(deflateBound(&stream, zeros.size()));
-  stream.next_in = zeros.data();
-  stream.avail_in = static_cast<uInt>(zeros.size());
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  const std::string inflating(reinterpret_cast<const char*>(out.data()), stream.total_out);
-  deflateEnd(&stream);
+  const std::string inflating = test::ZlibCompressed(std::string(8000000 - 1000, '\0'));
   std::string chunks;
   for (int i = 0; i < 150; ++i) {
-    chunks += PngChunk("zTXt", std::string("Comment\0\0", 9) + inflating);
-    chunks += PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + inflating);
-    chunks += PngChunk("iCCP", std::string("Profile\0\0", 9) + inflating);
+    chunks += test::PngChunk("zTXt", std::string("Comment\0\0", 9) + inflating);
+    chunks += test::PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + inflating);
+    chunks += test::PngChunk("iCCP", std::string("Profile\0\0", 9) + inflating);
   }
   return whole.substr(0, after_header) + chunks + whole.substr(after_header);
+}
+
+// 16 x 16 pixels whose data goes on to inflate to 3.9 GB of zeros, inside the file budget.
+std::string PictureOverGigabytesOfZeros() { return test::InflateBombPng(16, 16, 3900000000); }
+
+std::string PictureWithABrokenCheck() {
+  return test::WithBrokenCheck(test::GradientPng(16, 16), "IDAT");
+}
+
+// Half the rows of the font's size, then the end of the file.
+std::string PictureCutShort() {
+  const std::string whole = test::BlankPng(128, 96);
+  return whole.substr(0, whole.size() / 2);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -249,6 +195,8 @@ TEST_P(HostileStartTest, TheGameAnswersInBoundedMemoryAndTellsOnce) {
   if (row.absent) {
     EXPECT_EQ(game.ErrorLinesStartingWith(row.absent), 0) << game.errors();
   }
+  // The decoder's own voice never reaches the player; the game's line says what it said.
+  EXPECT_EQ(game.ErrorLinesStartingWith("libpng"), 0) << game.errors();
 }
 
 test::Program::Options NoDisplay() {
@@ -286,13 +234,17 @@ std::vector<HostileStart> PictureRows(const std::string& render_driver) {
   const test::Program::Options on = Renderer(render_driver);
   return {
       {"HugeValidPng", "title.png",
-       [](const std::string& path) { return Write(path, [] { return BlankPng(23200, 23200); }); },
+       [](const std::string& path) {
+         return Write(path, [] { return test::BlankPng(23200, 23200); });
+       },
        on, 0,
        "Unable to load title.png: 23200 x 23200 pixels, larger than the largest picture of 2048 x "
        "2048",
        nullptr},
       {"ValidPngOverTheBudgetsSide", "title.png",
-       [](const std::string& path) { return Write(path, [] { return BlankPng(16384, 16384); }); },
+       [](const std::string& path) {
+         return Write(path, [] { return test::BlankPng(16384, 16384); });
+       },
        on, 0,
        "Unable to load title.png: 16384 x 16384 pixels, larger than the largest picture of 2048 x "
        "2048",
@@ -302,7 +254,7 @@ std::vector<HostileStart> PictureRows(const std::string& render_driver) {
        "Unable to load Halfling.png: 60000 x 30000 pixels", nullptr},
       {"PngOverTheFileBudget", "title.png",
        [](const std::string& path) {
-         test::WriteSparse(path, BlankPng(16, 16), 2LL << 30);
+         test::WriteSparse(path, test::BlankPng(16, 16), 2LL << 30);
          return true;
        },
        on, 0,
@@ -312,6 +264,20 @@ std::vector<HostileStart> PictureRows(const std::string& render_driver) {
       {"FontWithHundredsOfCompressedChunks", "Halfling.png",
        [](const std::string& path) { return Write(path, PngWithCompressedChunks); }, on, 0, nullptr,
        "Unable to load Halfling.png"},
+      {"PngInflatingToGigabytes", "title.png",
+       [](const std::string& path) { return Write(path, PictureOverGigabytesOfZeros); }, on, 0,
+       nullptr, "Unable to load title.png"},
+      {"PngWithABrokenCheck", "title.png",
+       [](const std::string& path) { return Write(path, PictureWithABrokenCheck); }, on, 0,
+       "Unable to load title.png: IDAT: CRC error", nullptr},
+      {"PngOfNoSize", "title.png",
+       [](const std::string& path) { return Write(path, test::PngOfNoSize); }, on, 0,
+       "Unable to load title.png: Invalid IHDR data: Image width is zero in IHDR; Image height is "
+       "zero in IHDR",
+       nullptr},
+      {"PngCutShort", "title.png",
+       [](const std::string& path) { return Write(path, PictureCutShort); }, on, 0,
+       "Unable to load title.png: Not enough image data", nullptr},
       {"BmpClaimingHugeSize", "title.png",
        [](const std::string& path) { return Write(path, HugeBmpHeader); }, on, 0,
        "Unable to load title.png: Unsupported image format", nullptr},

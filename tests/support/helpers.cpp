@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -138,6 +139,34 @@ uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y) {
   uint32_t pixel = 0;
   SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA8888, &pixel, 4);
   return pixel;
+}
+
+::testing::AssertionResult SameSurface(SDL_Surface* a, SDL_Surface* b) {
+  if (a == nullptr || b == nullptr) return ::testing::AssertionFailure() << "not decoded";
+  if (a->format->format != b->format->format || a->w != b->w || a->h != b->h ||
+      a->pitch != b->pitch) {
+    return ::testing::AssertionFailure() << "other format or size";
+  }
+  const int row_bytes = a->w * a->format->BytesPerPixel;
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
+                    static_cast<Uint8*>(b->pixels) + y * b->pitch, row_bytes) != 0) {
+      return ::testing::AssertionFailure() << "row " << y << " differs";
+    }
+  }
+  const SDL_Palette* pa = a->format->palette;
+  const SDL_Palette* pb = b->format->palette;
+  if ((pa == nullptr) != (pb == nullptr) ||
+      (pa && (pa->ncolors != pb->ncolors ||
+              std::memcmp(pa->colors, pb->colors, pa->ncolors * sizeof(SDL_Color)) != 0))) {
+    return ::testing::AssertionFailure() << "other palette";
+  }
+  Uint32 key_a = 0;
+  Uint32 key_b = 0;
+  if (SDL_GetColorKey(a, &key_a) != SDL_GetColorKey(b, &key_b) || key_a != key_b) {
+    return ::testing::AssertionFailure() << "other colour key";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace test

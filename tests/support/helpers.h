@@ -1,8 +1,10 @@
 // Small helpers shared by the tests: a temporary working folder with a content/ inside,
-// a capture of the standard error stream, and PNG files written on the fly.
+// a capture of the standard error stream, PNG files written on the fly, and decoded pictures
+// compared.
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -75,6 +77,9 @@ void WriteWav(const std::string& path, int milliseconds);
 // Writes an Ogg Vorbis track of the given length with oggenc; false when oggenc is missing or
 // fails.
 bool WriteOgg(const std::string& path, int milliseconds);
+
+// Same format, size, pixels, palette and colour key; a null surface is never the same.
+::testing::AssertionResult SameSurface(SDL_Surface* a, SDL_Surface* b);
 
 // Reads one pixel of the renderer's current target as 0xRRGGBBAA.
 uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y);
