@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/content_file.h"
+#include "engine/ogg.h"
 #include "tests/support/helpers.h"
 #include "tests/support/vorbis_stream.h"
 
@@ -56,11 +57,11 @@ TEST(Vorbis, CodebooksOverTheBudgetAreRefusedWithTheirCause) {
        "stream 2: codebook 0 has 4194304 entries, more than the 65536 a codebook may have"},
       {"a heavy stream after bytes that are no page", "junk" + Stream({{1u << 22}}),
        "codebook 0 has 4194304 entries, more than the 65536 a codebook may have"},
-      {"a chain of too many entries", Chain(17, std::vector<Codebook>(4, Codebook{kMostEntries})),
-       "the codebooks of 17 streams have 4456448 entries in all, more than the 4194304 a track's "
+      {"a chain of too many entries", Chain(5, kHeaviestStream),
+       "the codebooks of 5 streams have 1310720 entries in all, more than the 1048576 a track's "
        "codebooks may have"},
-      {"a chain of too many values", Chain(5, kHeaviestStream),
-       "the codebooks of 5 streams have 5242880 entries x dimensions in all, more than the "
+      {"a chain of too many values", Chain(9, std::vector<Codebook>(2, Codebook{1u << 15, 8})),
+       "the codebooks of 9 streams have 4718592 entries x dimensions in all, more than the "
        "4194304 a track's codebooks may have"},
       {"heavy codebooks after a long comment, across pages",
        test::VorbisStream(test::VorbisSetup(many_large), 1, 100000),
@@ -90,9 +91,8 @@ TEST(Vorbis, AMalformedOrCutCodebookIsRefusedWithItsCause) {
 TEST(Vorbis, WithinTheBudgetNothingIsRefused) {
   const std::vector<Case> cases = {
       {"the heaviest stream", Stream(kHeaviestStream), ""},
-      {"a chain of the most entries", Chain(16, std::vector<Codebook>(4, Codebook{kMostEntries})),
-       ""},
-      {"a chain of the most values", Chain(4, kHeaviestStream), ""},
+      {"a chain of the heaviest streams", Chain(4, kHeaviestStream), ""},
+      {"the most streams", Chain(Ogg::kMostStreams, {{1024}}), ""},
       {"light codebooks after a long comment",
        test::VorbisStream(test::VorbisSetup({{2}}), 1, 100000), ""},
       {"no pages", std::string(1000, 'x'), ""},
