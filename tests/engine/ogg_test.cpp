@@ -1,6 +1,7 @@
 #include "engine/ogg.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <string>
 
@@ -14,6 +15,17 @@ std::string FirstPage(const std::string& track) {
   size_t size = 27 + segments;
   for (size_t i = 0; i < segments; ++i) size += static_cast<unsigned char>(track[27 + i]);
   return track.substr(0, size);
+}
+
+// The page again as another version of Ogg, with its check made to match.
+std::string OfAnotherVersion(std::string page) {
+  page[4] = 1;
+  const long header = 27 + static_cast<unsigned char>(page[26]);
+  ogg_page parts{reinterpret_cast<unsigned char*>(&page[0]), header,
+                 reinterpret_cast<unsigned char*>(&page[header]),
+                 static_cast<long>(page.size()) - header};
+  ogg_page_checksum_set(&parts);
+  return page;
 }
 
 // A file of a thousand chained streams would cost the decoder seconds to open; the run ends
@@ -31,6 +43,7 @@ TEST(Ogg, TheRunEndsBeforeOneStreamTooMany) {
   EXPECT_EQ(Ogg::PagesEnd(streams), Ogg::kMostStreams * page.size());
   EXPECT_EQ(Ogg::PagesEnd(std::string(100, '\0') + track), 0u);
   EXPECT_EQ(Ogg::PagesEnd(page + page.substr(0, page.size() - 1)), page.size());
+  EXPECT_EQ(Ogg::PagesEnd(page + OfAnotherVersion(page)), page.size());
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ TEST(Vorbis, CodebooksOverTheBudgetAreRefusedWithTheirCause) {
       {"a chain of too many values", Chain(9, std::vector<Codebook>(2, Codebook{1u << 15, 8})),
        "the codebooks of 9 streams have 4718592 entries x dimensions in all, more than the "
        "4194304 a track's codebooks may have"},
+      {"more streams than a track may chain, after bytes that are no page",
+       "junk" + Chain(Ogg::kMostStreams + 1, {{2}}),
+       "more than the 1024 streams a track may chain"},
       {"heavy codebooks after a long comment, across pages",
        test::VorbisStream(test::VorbisSetup(many_large), 1, 100000),
        "codebook 0 has 262144 entries, more than the 65536 a codebook may have"},
