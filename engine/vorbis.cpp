@@ -95,7 +95,8 @@ std::string Refusal(const std::string& bytes) {
   while ((size = sync.next(page)) != 0) {
     if (size < 0) continue;
     const int serial = ogg_page_serialno(&page);
-    if (ogg_page_bos(&page)) {
+    // A page that claims to start a stream whose headers are being read still carries them.
+    if (ogg_page_bos(&page) && reading.count(serial) == 0) {
       if (++streams > Ogg::kMostStreams) {
         return "more than the " + std::to_string(Ogg::kMostStreams) + " streams a track may chain";
       }

@@ -29,6 +29,14 @@ std::string Chain(int streams, const std::vector<Codebook>& codebooks) {
 // As far as the codebooks go, what each costs the decoder most to set up within the budget.
 const std::vector<Codebook> kHeaviestStream(4, Codebook{kMostEntries, 4, true});
 
+// The stream with its second page, which holds the setup header, marked as the first of a stream.
+std::string WithSetupOnAFirstPage(std::string stream) {
+  const size_t second = test::OggPageSize(stream, 0);
+  stream[second + 5] |= 0x02;
+  test::MatchOggCheck(stream, second);
+  return stream;
+}
+
 struct Case {
   std::string label;
   std::string bytes;
@@ -63,6 +71,9 @@ TEST(Vorbis, CodebooksOverTheBudgetAreRefusedWithTheirCause) {
       {"a chain of too many values", Chain(9, std::vector<Codebook>(2, Codebook{1u << 15, 8})),
        "the codebooks of 9 streams have 4718592 entries x dimensions in all, more than the "
        "4194304 a track's codebooks may have"},
+      {"the setup header on a page that claims to start the stream again",
+       WithSetupOnAFirstPage(Stream({{1u << 22}})),
+       "codebook 0 has 4194304 entries, more than the 65536 a codebook may have"},
       {"more streams than a track may chain, after bytes that are no page",
        "junk" + Chain(Ogg::kMostStreams + 1, {{2}}),
        "more than the 1024 streams a track may chain"},

@@ -12,6 +12,8 @@ const int kShortBlockLog = 8;
 const int kLongBlockLog = 11;
 const int kSilentPackets = 20;
 const long kPageFill = 4096;  // bytes a header page is filled to before the next one
+const size_t kPageHeaderBytes = 27;
+const size_t kSegmentCountAt = 26;
 
 // Bits written least significant first, as Vorbis packs them.
 class BitWriter {
@@ -142,6 +144,24 @@ std::string VorbisStream(const std::string& setup, int serial, size_t comment_by
   bytes += pages_of(stream, true);
   ogg_stream_clear(&stream);
   return bytes;
+}
+
+size_t OggPageSize(const std::string& bytes, size_t at) {
+  const size_t segments = static_cast<unsigned char>(bytes[at + kSegmentCountAt]);
+  size_t size = kPageHeaderBytes + segments;
+  for (size_t i = 0; i < segments; ++i) {
+    size += static_cast<unsigned char>(bytes[at + kPageHeaderBytes + i]);
+  }
+  return size;
+}
+
+void MatchOggCheck(std::string& bytes, size_t at) {
+  const long header =
+      static_cast<long>(kPageHeaderBytes) + static_cast<unsigned char>(bytes[at + kSegmentCountAt]);
+  ogg_page page{reinterpret_cast<unsigned char*>(&bytes[at]), header,
+                reinterpret_cast<unsigned char*>(&bytes[at + header]),
+                static_cast<long>(OggPageSize(bytes, at)) - header};
+  ogg_page_checksum_set(&page);
 }
 
 }  // namespace test

@@ -1,6 +1,6 @@
 // Ogg Vorbis streams made on the fly with libogg, whose setup header declares whatever codebooks
 // a test asks for: the least of floors, residues, mappings and modes a decoder takes follows
-// them, and the audio is a few packets of silence.
+// them, and the audio is a few packets of silence. And pages changed by hand.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +22,12 @@ std::string VorbisSetup(const std::vector<Codebook>& codebooks);
 // about comment_bytes, the setup packet as given, then silence; several pages where the headers
 // take them.
 std::string VorbisStream(const std::string& setup, int serial, size_t comment_bytes = 0);
+
+// The size of the Ogg page at the position.
+size_t OggPageSize(const std::string& bytes, size_t at);
+
+// Makes the check of the Ogg page at the position match its bytes again, once a test has changed
+// them.
+void MatchOggCheck(std::string& bytes, size_t at);
 
 }  // namespace test
