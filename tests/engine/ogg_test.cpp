@@ -30,6 +30,7 @@ TEST(Ogg, TheRunEndsBeforeOneStreamTooMany) {
   for (int i = 0; i < Ogg::kMostStreams + 50; ++i) streams += page;
   EXPECT_EQ(Ogg::PagesEnd(streams), Ogg::kMostStreams * page.size());
   EXPECT_EQ(Ogg::PagesEnd(std::string(100, '\0') + track), 0u);
+  EXPECT_EQ(Ogg::PagesEnd(""), 0u);
   EXPECT_EQ(Ogg::PagesEnd(page + page.substr(0, page.size() - 1)), page.size());
   EXPECT_EQ(Ogg::PagesEnd(page + OfAnotherVersion(page)), page.size());
 }

@@ -110,6 +110,7 @@ TEST(Vorbis, WithinTheBudgetNothingIsRefused) {
       {"light codebooks after a long comment",
        test::VorbisStream(test::VorbisSetup({{2}}), 1, 100000), ""},
       {"no pages", std::string(1000, 'x'), ""},
+      {"no bytes", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Vorbis::Refusal(c.bytes), c.refusal) << c.label;
 }
