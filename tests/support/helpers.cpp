@@ -125,8 +125,10 @@ void WriteWav(const std::string& path, int milliseconds, uint32_t rate, uint16_t
 bool WriteOgg(const std::string& path, int milliseconds, const OggEncoding& encoding) {
   const std::string wav = path + ".wav";
   WriteWav(wav, milliseconds, encoding.rate, encoding.channels);
-  const std::string command =
-      "oggenc -Q " + encoding.options + " -o '" + path + "' '" + wav + "' >/dev/null 2>&1";
+  // The encoder runs without the sanitizers a test may be run with: the leak checker fails it at
+  // some qualities and channel counts for memory of its own.
+  const std::string command = "env -u LD_PRELOAD oggenc -Q " + encoding.options + " -o '" + path +
+                              "' '" + wav + "' >/dev/null 2>&1";
   const bool made = std::system(command.c_str()) == 0;
   std::remove(wav.c_str());
   return made;
