@@ -5,6 +5,7 @@
 
 #include "engine/content_file.h"
 #include "engine/ogg.h"
+#include "engine/vorbis.h"
 #include "engine/wave.h"
 
 namespace {
@@ -47,6 +48,11 @@ Mix_Chunk* decode_sample(const ContentFile& file) {
 Mix_Music* decode_music(ContentFile& file, const std::string& path) {
   const uint64_t pages_end = Ogg::PagesEnd(file.bytes());
   if (pages_end > 0) file.keep_first(pages_end);
+  const std::string refusal = Vorbis::Refusal(file.bytes());
+  if (!refusal.empty()) {
+    SDL_SetError("%s", refusal.c_str());
+    return nullptr;
+  }
   return Mix_LoadMUSType_RW(file.release_stream(), music_type(path), 1);
 }
 

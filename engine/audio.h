@@ -40,7 +40,8 @@ class Audio {
 
   // Cached by "content/" + name; a failure is reported once and cached as null. Samples are
   // RIFF WAVE files within ContentBudget::kSampleBytes once converted to the device's format.
-  // Music that starts with Ogg pages is decoded from the run of whole pages it starts with.
+  // Music that starts with Ogg pages is decoded from the run of whole pages it starts with, and
+  // music whose Vorbis codebooks would cost the decoder more than ContentBudget is refused.
   // Null, unreported, without a device.
   Mix_Chunk* load_chunk(const std::string& name);
   Mix_Music* load_music(const std::string& name);

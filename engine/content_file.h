@@ -18,6 +18,19 @@ struct ContentBudget {
   // A sample once converted to the sound device's format: about a minute and a half of 44.1 kHz
   // stereo.
   static constexpr long long kSampleBytes = 16 * 1024 * 1024;
+  // What a track's Vorbis codebooks cost the decoder to set up, counted in entries and in entries
+  // x dimensions: of one codebook, of all of a stream's, and of all of a chain's, as the decoder
+  // reads every stream's setup header when it opens a file. The encoder, at qualities -1 to 10,
+  // 8 to 96 kHz and 1 to 6 channels, makes codebooks of at most 6561 entries and 52488 entries x
+  // dimensions, and 19413 and 87952 in all for a stream: ten times that and more is allowed, and
+  // a chain of 47 of the encoder's heaviest streams. The heaviest track within the bounds takes
+  // the mixer about a third of a second and 60 MB to open, and a tenth of a second to start.
+  static constexpr long long kCodebookEntries = 64 * 1024;
+  static constexpr long long kCodebookValues = 512 * 1024;
+  static constexpr long long kStreamCodebookEntries = 256 * 1024;
+  static constexpr long long kStreamCodebookValues = 1024 * 1024;
+  static constexpr long long kTrackCodebookEntries = 1024 * 1024;
+  static constexpr long long kTrackCodebookValues = 4 * 1024 * 1024;
 };
 
 class ContentFile {

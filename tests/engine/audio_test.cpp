@@ -13,6 +13,7 @@
 
 #include "engine/content_file.h"
 #include "tests/support/helpers.h"
+#include "tests/support/vorbis_stream.h"
 
 namespace {
 
@@ -222,6 +223,59 @@ TEST_F(AudioTest, OggVorbisMusicPlays) {
   ASSERT_NE(audio->load_music("cave.ogg"), nullptr) << SDL_GetError();
   audio->play_music("cave.ogg", true);
   EXPECT_TRUE(audio->music_playing());
+}
+
+// The codebook bounds sit far above what the encoder makes at its extremes of quality, rate and
+// channels, and above a comment so long that the setup header spans two pages.
+TEST_F(AudioTest, TracksOfTheEncoderAtItsExtremesLoadAndPlay) {
+  struct Case {
+    std::string name;
+    test::OggEncoding encoding;
+  };
+  const std::vector<Case> cases = {
+      {"96khz-stereo-q10.ogg", {96000, 2, "-q 10"}},
+      {"8khz-mono-q-1.ogg", {8000, 1, "-q -1"}},
+      {"six-channels-q10.ogg", {48000, 6, "-q 10"}},
+      {"long-comment.ogg", {44100, 2, "-c COMMENT=" + std::string(63700, 'x')}},
+  };
+  for (const Case& c : cases) {
+    if (!test::WriteOgg(content.content_path(c.name), 200, c.encoding)) {
+      GTEST_SKIP() << "oggenc is not installed";
+    }
+    test::StderrCapture captured;
+    EXPECT_NE(audio->load_music(c.name), nullptr) << c.name;
+    audio->play_music(c.name, true);
+    EXPECT_TRUE(audio->music_playing()) << c.name;
+    EXPECT_EQ(captured.text(), "") << c.name;
+  }
+}
+
+// A few hundred bytes of setup header would take the decoder its whole stack, or gigabytes and
+// seconds, in whichever stream of a chain.
+TEST_F(AudioTest, MusicWhoseCodebooksCostTooMuchIsRefusedWithItsCause) {
+  std::vector<test::Codebook> many_large(256, test::Codebook{1u << 18});
+  const std::string light = test::VorbisStream(test::VorbisSetup({{2}}), 1);
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"huge.ogg", test::VorbisStream(test::VorbisSetup({{1u << 22}}), 1),
+       "codebook 0 has 4194304 entries, more than the 65536 a codebook may have"},
+      {"chained.ogg", light + test::VorbisStream(test::VorbisSetup(many_large), 2),
+       "stream 2: codebook 0 has 262144 entries, more than the 65536 a codebook may have"},
+  };
+  content.write_file("light.ogg", light);  // the mixer takes the streams as they are made
+  ASSERT_NE(audio->load_music("light.ogg"), nullptr) << SDL_GetError();
+  for (const Case& c : cases) {
+    content.write_file(c.name, c.bytes);
+    test::StderrCapture captured;
+    EXPECT_EQ(audio->load_music(c.name), nullptr) << c.name;
+    audio->play_music(c.name, true);
+    EXPECT_FALSE(audio->music_playing()) << c.name;
+    EXPECT_EQ(captured.text(), "Couldn't load music content/" + c.name + ": " + c.reason + "\n");
+  }
 }
 
 // The mixer's sample loader decodes anything it knows, under any name and to any size: a sample

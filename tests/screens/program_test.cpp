@@ -15,6 +15,7 @@
 #include "tests/support/helpers.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/program.h"
+#include "tests/support/vorbis_stream.h"
 
 namespace {
 
@@ -324,6 +325,21 @@ bool TrackOverTheFileBudget(const std::string& path) {
 // Within the budget: only the pages are handed to the decoder.
 bool TrackWithTrailingZeros(const std::string& path) { return TrackGrownTo(path, 4 * 1000 * 1000); }
 
+// A few hundred bytes whose one codebook of 4194304 entries the decoder would set up on its
+// stack.
+bool TrackWithAHugeCodebook(const std::string& path) {
+  WriteBytes(path, test::VorbisStream(test::VorbisSetup({{1u << 22}}), 1));
+  return true;
+}
+
+// 3 KB of 256 codebooks of 2^18 and 2^19 entries, which take the decoder gigabytes and seconds.
+bool TrackWithManyLargeCodebooks(const std::string& path) {
+  std::vector<test::Codebook> codebooks;
+  for (int i = 0; i < 256; ++i) codebooks.push_back({i % 2 == 0 ? 1u << 18 : 1u << 19});
+  WriteBytes(path, test::VorbisStream(test::VorbisSetup(codebooks), 1));
+  return true;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileStartTest,
     testing::Values(
@@ -342,6 +358,22 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      nullptr,
                      "Couldn't load music"},
+        HostileStart{"MusicWithAHugeCodebook",
+                     "title.ogg",
+                     TrackWithAHugeCodebook,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: codebook 0 has 4194304 entries, more "
+                     "than the 65536 a codebook may have",
+                     nullptr},
+        HostileStart{"MusicWithManyLargeCodebooks",
+                     "title.ogg",
+                     TrackWithManyLargeCodebooks,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: codebook 0 has 262144 entries, more "
+                     "than the 65536 a codebook may have",
+                     nullptr},
         HostileStart{"NoSoundDevice", nullptr, nullptr, NoSoundDevice(), 0,
                      "No sound: Audio target 'no-such-audio-driver' not available",
                      "Couldn't load"},

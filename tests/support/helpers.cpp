@@ -100,9 +100,7 @@ void WritePng(const std::string& path, int width, int height,
   SDL_FreeSurface(surface);
 }
 
-void WriteWav(const std::string& path, int milliseconds) {
-  const uint32_t rate = 44100;
-  const uint16_t channels = 2;
+void WriteWav(const std::string& path, int milliseconds, uint32_t rate, uint16_t channels) {
   const uint32_t frames = rate * static_cast<uint32_t>(milliseconds) / 1000;
   const uint32_t data_size = frames * channels * 2;
   std::ofstream out(path, std::ios::binary);
@@ -125,10 +123,13 @@ void WriteWav(const std::string& path, int milliseconds) {
   }
 }
 
-bool WriteOgg(const std::string& path, int milliseconds) {
+bool WriteOgg(const std::string& path, int milliseconds, const OggEncoding& encoding) {
   const std::string wav = path + ".wav";
-  WriteWav(wav, milliseconds);
-  const std::string command = "oggenc -Q -o '" + path + "' '" + wav + "' >/dev/null 2>&1";
+  WriteWav(wav, milliseconds, encoding.rate, encoding.channels);
+  // The encoder runs without the sanitizers a test may be run with: the leak checker fails it at
+  // some qualities and channel counts for memory of its own.
+  const std::string command = "env -u LD_PRELOAD oggenc -Q " + encoding.options + " -o '" + path +
+                              "' '" + wav + "' >/dev/null 2>&1";
   const bool made = std::system(command.c_str()) == 0;
   std::remove(wav.c_str());
   return made;

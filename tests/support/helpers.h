@@ -71,12 +71,20 @@ void WriteSparse(const std::string& path, const std::string& bytes, long long si
 void WritePng(const std::string& path, int width, int height,
               const std::function<uint32_t(int, int)>& colour);
 
-// Writes a WAV of 16-bit stereo samples at 44100 Hz lasting the given time: a quiet tone.
-void WriteWav(const std::string& path, int milliseconds);
+// Writes a WAV of 16-bit samples lasting the given time: a quiet tone.
+void WriteWav(const std::string& path, int milliseconds, uint32_t rate = 44100,
+              uint16_t channels = 2);
+
+// What oggenc is given: the WAV's rate and channels, and options of its own such as "-q 10".
+struct OggEncoding {
+  uint32_t rate = 44100;
+  uint16_t channels = 2;
+  std::string options;
+};
 
 // Writes an Ogg Vorbis track of the given length with oggenc; false when oggenc is missing or
 // fails.
-bool WriteOgg(const std::string& path, int milliseconds);
+bool WriteOgg(const std::string& path, int milliseconds, const OggEncoding& encoding = {});
 
 // Same format, size, pixels, palette and colour key; a null surface is never the same.
 ::testing::AssertionResult SameSurface(SDL_Surface* a, SDL_Surface* b);

@@ -1,0 +1,167 @@
+#include "tests/support/vorbis_stream.h"
+
+#include <ogg/ogg.h>
+
+#include <cmath>
+
+namespace test {
+namespace {
+
+const int kRate = 44100;
+const int kShortBlockLog = 8;
+const int kLongBlockLog = 11;
+const int kSilentPackets = 20;
+const long kPageFill = 4096;  // bytes a header page is filled to before the next one
+const size_t kPageHeaderBytes = 27;
+const size_t kSegmentCountAt = 26;
+
+// Bits written least significant first, as Vorbis packs them.
+class BitWriter {
+ public:
+  BitWriter() { oggpack_writeinit(&buffer_); }
+  ~BitWriter() { oggpack_writeclear(&buffer_); }
+  BitWriter(const BitWriter&) = delete;
+  BitWriter& operator=(const BitWriter&) = delete;
+
+  BitWriter& put(unsigned long value, int bits) {
+    oggpack_write(&buffer_, value, bits);
+    return *this;
+  }
+  BitWriter& put(const std::string& text) {
+    for (const char c : text) put(static_cast<unsigned char>(c), 8);
+    return *this;
+  }
+  std::string bytes() {
+    return std::string(reinterpret_cast<const char*>(oggpack_get_buffer(&buffer_)),
+                       oggpack_bytes(&buffer_));
+  }
+
+ private:
+  oggpack_buffer buffer_;
+};
+
+int ilog(uint32_t value) {
+  int bits = 0;
+  for (; value > 0; value >>= 1) ++bits;
+  return bits;
+}
+
+// The greatest number whose power of dimensions is no more than entries.
+uint32_t lattice_values(const Codebook& book) {
+  uint32_t values = 1;
+  while (std::pow(values + 1.0, book.dimensions) <= book.entries) ++values;
+  return values;
+}
+
+void put_codebook(BitWriter& bits, const Codebook& book) {
+  bits.put(0x564342, 24).put(book.dimensions, 16).put(book.entries, 24);
+  const int length = ilog(book.entries) - 1;
+  bits.put(1, 1).put(length > 0 ? length - 1 : 0, 5);  // ordered: one run of all entries
+  bits.put(book.entries, ilog(book.entries));
+  if (!book.lattice) {
+    bits.put(0, 4);
+    return;
+  }
+  bits.put(1, 4).put(0, 32).put(0, 32).put(0, 4).put(0, 1);  // values of 1 bit, no sequence
+  for (uint32_t i = 0; i < lattice_values(book); ++i) bits.put(0, 1);
+}
+
+// Floor 1 with no partitions, a residue that uses no book, one mapping and one mode.
+void put_the_rest(BitWriter& bits) {
+  bits.put(0, 6).put(0, 16);                        // one time-domain transform, as Vorbis has
+  bits.put(0, 6).put(1, 16);                        // one floor, type 1
+  bits.put(0, 5).put(0, 2).put(0, 4);               // no partitions: the posts at 0 and 1
+  bits.put(0, 6).put(0, 16);                        // one residue, type 0
+  bits.put(0, 24).put(0, 24).put(0, 24).put(0, 6);  // empty, grouping 1, one partition
+  bits.put(0, 8).put(0, 3).put(0, 1);               // classified by book 0, no stage
+  bits.put(0, 6).put(0, 16).put(0, 1).put(0, 1);    // one mapping: one submap, no coupling
+  bits.put(0, 2).put(0, 8).put(0, 8).put(0, 8);     // floor 0, residue 0
+  bits.put(0, 6).put(0, 1).put(0, 16).put(0, 16).put(0, 8);  // one mode: short blocks
+  bits.put(1, 1);                                            // framing
+}
+
+std::string identification() {
+  BitWriter bits;
+  bits.put(1, 8).put("vorbis").put(0, 32).put(1, 8).put(kRate, 32);
+  bits.put(0, 32).put(0, 32).put(0, 32).put(kShortBlockLog, 4).put(kLongBlockLog, 4).put(1, 1);
+  return bits.bytes();
+}
+
+std::string comment(size_t bytes) {
+  const std::string vendor = "test";
+  const std::string text = "COMMENT=" + std::string(bytes, 'x');
+  BitWriter bits;
+  bits.put(3, 8).put("vorbis").put(vendor.size(), 32).put(vendor).put(1, 32);
+  return bits.put(text.size(), 32).put(text).put(1, 1).bytes();
+}
+
+std::string pages_of(ogg_stream_state& stream, bool flush) {
+  std::string bytes;
+  ogg_page page;
+  while (flush ? ogg_stream_flush_fill(&stream, &page, kPageFill) != 0
+               : ogg_stream_pageout(&stream, &page) != 0) {
+    bytes.append(reinterpret_cast<const char*>(page.header), page.header_len);
+    bytes.append(reinterpret_cast<const char*>(page.body), page.body_len);
+  }
+  return bytes;
+}
+
+void put_packet(ogg_stream_state& stream, const std::string& bytes, long number,
+                ogg_int64_t granule, bool last) {
+  ogg_packet packet{};
+  packet.packet = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+  packet.bytes = static_cast<long>(bytes.size());
+  packet.b_o_s = number == 0;
+  packet.e_o_s = last;
+  packet.granulepos = granule;
+  packet.packetno = number;
+  ogg_stream_packetin(&stream, &packet);
+}
+
+}  // namespace
+
+std::string VorbisSetup(const std::vector<Codebook>& codebooks) {
+  BitWriter bits;
+  bits.put(5, 8).put("vorbis").put(codebooks.size() - 1, 8);
+  for (const Codebook& book : codebooks) put_codebook(bits, book);
+  put_the_rest(bits);
+  return bits.bytes();
+}
+
+std::string VorbisStream(const std::string& setup, int serial, size_t comment_bytes) {
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, serial);
+  put_packet(stream, identification(), 0, 0, false);
+  std::string bytes = pages_of(stream, true);
+  put_packet(stream, comment(comment_bytes), 1, 0, false);
+  put_packet(stream, setup, 2, 0, false);
+  bytes += pages_of(stream, true);
+  const int half_block = 1 << (kShortBlockLog - 1);
+  for (int i = 0; i < kSilentPackets; ++i) {
+    const bool last = i + 1 == kSilentPackets;
+    put_packet(stream, std::string(1, '\0'), 3 + i, i * half_block, last);
+  }
+  bytes += pages_of(stream, true);
+  ogg_stream_clear(&stream);
+  return bytes;
+}
+
+size_t OggPageSize(const std::string& bytes, size_t at) {
+  const size_t segments = static_cast<unsigned char>(bytes[at + kSegmentCountAt]);
+  size_t size = kPageHeaderBytes + segments;
+  for (size_t i = 0; i < segments; ++i) {
+    size += static_cast<unsigned char>(bytes[at + kPageHeaderBytes + i]);
+  }
+  return size;
+}
+
+void MatchOggCheck(std::string& bytes, size_t at) {
+  const long header =
+      static_cast<long>(kPageHeaderBytes) + static_cast<unsigned char>(bytes[at + kSegmentCountAt]);
+  ogg_page page{reinterpret_cast<unsigned char*>(&bytes[at]), header,
+                reinterpret_cast<unsigned char*>(&bytes[at + header]),
+                static_cast<long>(OggPageSize(bytes, at)) - header};
+  ogg_page_checksum_set(&page);
+}
+
+}  // namespace test
