@@ -167,9 +167,18 @@ bool Feed(png_structp png, png_infop info, const std::string& bytes, Decoding& s
   return true;
 }
 
+bool IsCrcError(const char* error) {
+  const std::string text = error;
+  const std::string crc_error = "CRC error";
+  return text.size() >= crc_error.size() &&
+         text.compare(text.size() - crc_error.size(), crc_error.size(), crc_error) == 0;
+}
+
+// A chunk's data is checked only once it has been read: what libpng said of broken data before
+// the check failed follows from the damage and would only hide it.
 std::string Reason(const Decoding& state) {
   if (!state.error[0]) return "Not enough image data";
-  if (!state.warnings[0]) return state.error;
+  if (!state.warnings[0] || IsCrcError(state.error)) return state.error;
   return std::string(state.error) + ": " + state.warnings;
 }
 

@@ -425,6 +425,14 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteBytes(path, test::WithBrokenCheck(test::GradientPng(4, 4), "IDAT"));
                      },
                      "IDAT: CRC error"},
+        // Damaged pixel data also fails to inflate, but the failed check is the cause.
+        RefusedImage{"DamagedPixelData",
+                     [](const std::string& path) {
+                       std::string png = test::GradientPng(16, 16);
+                       png[png.size() - 24] ^= 1;  // inside the IDAT chunk's data
+                       WriteBytes(path, png);
+                     },
+                     "IDAT: CRC error"},
         RefusedImage{"NoSize",
                      [](const std::string& path) { WriteBytes(path, test::PngOfNoSize()); },
                      "Invalid IHDR data: Image width is zero in IHDR; Image height is zero in "
