@@ -163,6 +163,19 @@ std::string over_stream_budget(const Codebooks::Cost& cost, int last) {
 
 namespace Codebooks {
 
+std::string TrackRefusal(const Cost& cost, int streams) {
+  const std::string books = "the codebooks of " + std::to_string(streams) + " streams have ";
+  if (cost.entries > ContentBudget::kTrackCodebookEntries) {
+    return books + more_than(cost.entries, "entries in all", ContentBudget::kTrackCodebookEntries,
+                             "a track's codebooks");
+  }
+  if (cost.values > ContentBudget::kTrackCodebookValues) {
+    return books + more_than(cost.values, "entries x dimensions in all",
+                             ContentBudget::kTrackCodebookValues, "a track's codebooks");
+  }
+  return "";
+}
+
 // Only a setup packet has codebooks to weigh; the decoder refuses any other in its place.
 std::string Refusal(const unsigned char* setup, long size, Cost& cost) {
   if (size < kSetupPacketBytes || std::memcmp(setup, kSetupPacket, kSetupPacketBytes) != 0) {

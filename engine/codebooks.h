@@ -18,4 +18,8 @@ struct Cost {
 // A codebook that is malformed or cut short is refused with its cause.
 std::string Refusal(const unsigned char* setup, long size, Cost& cost);
 
+// Why the codebooks of the streams read so far are refused together, or empty when they are
+// within ContentBudget.
+std::string TrackRefusal(const Cost& cost, int streams);
+
 }  // namespace Codebooks

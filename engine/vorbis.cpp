@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "engine/codebooks.h"
-#include "engine/content_file.h"
 #include "engine/ogg.h"
 #include "engine/ogg_sync.h"
 
@@ -61,20 +60,6 @@ class HeaderReader {
   bool done_ = false;
 };
 
-std::string over_track_budget(const Codebooks::Cost& cost, int streams) {
-  const std::string start = "the codebooks of " + std::to_string(streams) + " streams have ";
-  const std::string end = " in all, more than the ";
-  if (cost.entries > ContentBudget::kTrackCodebookEntries) {
-    return start + std::to_string(cost.entries) + " entries" + end +
-           std::to_string(ContentBudget::kTrackCodebookEntries) + " a track's codebooks may have";
-  }
-  if (cost.values > ContentBudget::kTrackCodebookValues) {
-    return start + std::to_string(cost.values) + " entries x dimensions" + end +
-           std::to_string(ContentBudget::kTrackCodebookValues) + " a track's codebooks may have";
-  }
-  return "";
-}
-
 std::string in_stream(const std::string& refusal, int stream) {
   if (refusal.empty() || stream == 1) return refusal;
   return "stream " + std::to_string(stream) + ": " + refusal;
@@ -106,7 +91,7 @@ std::string Refusal(const std::string& bytes) {
     if (reader == reading.end()) continue;
     const std::string refusal = reader->second->add(page, cost);
     if (!refusal.empty()) return in_stream(refusal, reader->second->stream());
-    const std::string over = over_track_budget(cost, streams);
+    const std::string over = Codebooks::TrackRefusal(cost, streams);
     if (!over.empty()) return over;
     if (reader->second->done()) reading.erase(reader);
   }
