@@ -145,18 +145,35 @@ std::string read_codebook(Bits& bits, Codebooks::Cost& cost) {
   return refusal;
 }
 
+// The limits on what a group of codebooks costs in all.
+struct Limits {
+  long long entries;
+  long long values;
+  const char* whose;
+};
+
+const Limits kStreamLimits = {ContentBudget::kStreamCodebookEntries,
+                              ContentBudget::kStreamCodebookValues, "a stream's codebooks"};
+const Limits kTrackLimits = {ContentBudget::kTrackCodebookEntries,
+                             ContentBudget::kTrackCodebookValues, "a track's codebooks"};
+
+// books names the group and says "has" or "have".
+std::string over_limits(const Codebooks::Cost& cost, const std::string& books,
+                        const Limits& limits) {
+  if (cost.entries > static_cast<uint64_t>(limits.entries)) {
+    return books + more_than(cost.entries, "entries in all", limits.entries, limits.whose);
+  }
+  if (cost.values > static_cast<uint64_t>(limits.values)) {
+    return books +
+           more_than(cost.values, "entries x dimensions in all", limits.values, limits.whose);
+  }
+  return "";
+}
+
 std::string over_stream_budget(const Codebooks::Cost& cost, int last) {
   const std::string books =
       last == 0 ? "codebook 0 has " : "codebooks 0 to " + std::to_string(last) + " have ";
-  if (cost.entries > ContentBudget::kStreamCodebookEntries) {
-    return books + more_than(cost.entries, "entries in all", ContentBudget::kStreamCodebookEntries,
-                             "a stream's codebooks");
-  }
-  if (cost.values > ContentBudget::kStreamCodebookValues) {
-    return books + more_than(cost.values, "entries x dimensions in all",
-                             ContentBudget::kStreamCodebookValues, "a stream's codebooks");
-  }
-  return "";
+  return over_limits(cost, books, kStreamLimits);
 }
 
 }  // namespace
@@ -164,16 +181,8 @@ std::string over_stream_budget(const Codebooks::Cost& cost, int last) {
 namespace Codebooks {
 
 std::string TrackRefusal(const Cost& cost, int streams) {
-  const std::string books = "the codebooks of " + std::to_string(streams) + " streams have ";
-  if (cost.entries > ContentBudget::kTrackCodebookEntries) {
-    return books + more_than(cost.entries, "entries in all", ContentBudget::kTrackCodebookEntries,
-                             "a track's codebooks");
-  }
-  if (cost.values > ContentBudget::kTrackCodebookValues) {
-    return books + more_than(cost.values, "entries x dimensions in all",
-                             ContentBudget::kTrackCodebookValues, "a track's codebooks");
-  }
-  return "";
+  return over_limits(cost, "the codebooks of " + std::to_string(streams) + " streams have ",
+                     kTrackLimits);
 }
 
 // Only a setup packet has codebooks to weigh; the decoder refuses any other in its place.
