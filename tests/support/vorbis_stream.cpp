@@ -87,12 +87,14 @@ std::string identification() {
   return bits.bytes();
 }
 
-std::string comment(size_t bytes) {
+std::string comment(size_t bytes, const std::vector<std::string>& more) {
   const std::string vendor = "test";
   const std::string text = "COMMENT=" + std::string(bytes, 'x');
   BitWriter bits;
-  bits.put(3, 8).put("vorbis").put(vendor.size(), 32).put(vendor).put(1, 32);
-  return bits.put(text.size(), 32).put(text).put(1, 1).bytes();
+  bits.put(3, 8).put("vorbis").put(vendor.size(), 32).put(vendor).put(1 + more.size(), 32);
+  bits.put(text.size(), 32).put(text);
+  for (const std::string& other : more) bits.put(other.size(), 32).put(other);
+  return bits.put(1, 1).bytes();
 }
 
 std::string pages_of(ogg_stream_state& stream, bool flush) {
@@ -128,12 +130,13 @@ std::string VorbisSetup(const std::vector<Codebook>& codebooks) {
   return bits.bytes();
 }
 
-std::string VorbisStream(const std::string& setup, int serial, size_t comment_bytes) {
+std::string VorbisStream(const std::string& setup, int serial, size_t comment_bytes,
+                         const std::vector<std::string>& comments) {
   ogg_stream_state stream;
   ogg_stream_init(&stream, serial);
   put_packet(stream, identification(), 0, 0, false);
   std::string bytes = pages_of(stream, true);
-  put_packet(stream, comment(comment_bytes), 1, 0, false);
+  put_packet(stream, comment(comment_bytes, comments), 1, 0, false);
   put_packet(stream, setup, 2, 0, false);
   bytes += pages_of(stream, true);
   const int half_block = 1 << (kShortBlockLog - 1);

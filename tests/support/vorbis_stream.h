@@ -19,9 +19,10 @@ struct Codebook {
 std::string VorbisSetup(const std::vector<Codebook>& codebooks);
 
 // The stream's pages: the identification header alone on the first page, a comment header of
-// about comment_bytes, the setup packet as given, then silence; several pages where the headers
-// take them.
-std::string VorbisStream(const std::string& setup, int serial, size_t comment_bytes = 0);
+// about comment_bytes followed by the comments given, the setup packet as given, then silence;
+// several pages where the headers take them.
+std::string VorbisStream(const std::string& setup, int serial, size_t comment_bytes = 0,
+                         const std::vector<std::string>& comments = {});
 
 // The size of the Ogg page at the position.
 size_t OggPageSize(const std::string& bytes, size_t at);
