@@ -3,12 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace std::string_literals;
+
+const long kRate = 44100;
+const int64_t kTenMinutes = 600 * kRate;
+const int64_t kLongest = std::numeric_limits<int64_t>::max();
+
+std::string Described(const LoopTags::Loop& loop) {
+  return (loop.loops ? "loops " : "no loop ") + std::to_string(loop.start) + ".." +
+         std::to_string(loop.end);
+}
 
 std::string Le32(uint32_t value) {
   std::string bytes;
@@ -25,6 +35,91 @@ std::string Counted(const std::string& text) {
 std::vector<std::string> CommentsOf(const std::string& packet) {
   const std::vector<unsigned char> bytes(packet.begin(), packet.end());
   return LoopTags::Comments(bytes.data(), static_cast<long>(bytes.size()));
+}
+
+TEST(LoopTagsTest, ReadFindsTheLoopTheMixerTakes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> comments;
+    LoopTags::Loop loop;
+    int64_t full_length = kTenMinutes;
+    long rate = kRate;
+  };
+  const std::vector<Case> cases = {
+      {"no loop tags", {"TITLE=Caves", "ARTIST=x"}, {}},
+      {"start and end in samples", {"LOOPSTART=1000", "LOOPEND=5000"}, {true, 1000, 5000}},
+      {"start and length", {"LOOPSTART=1000", "LOOPLENGTH=4000"}, {true, 1000, 5000}},
+      {"an end alone loops from the start", {"LOOPEND=5000"}, {true, 0, 5000}},
+      {"a start alone does not loop", {"LOOPSTART=1000"}, {}},
+      {"spelled with '-', '_' and in any case", {"LOOP-START=10", "loop_end=20"}, {true, 10, 20}},
+      {"length spelled so", {"Loop_Start=10", "LOOP-LENGTH=10"}, {true, 10, 20}},
+      {"only one character after LOOP is dropped", {"LOOP--START=10", "LOOPEND=20"}, {true, 0, 20}},
+      {"the name ends at the first '='", {"LOOPSTART=10=20", "LOOPEND=30"}, {true, 10, 30}},
+      {"a tag without '=' has an empty value", {"LOOPEND=500", "LOOPLENGTH"}, {}},
+      {"the last of a tag counts",
+       {"LOOPSTART=9", "LOOPSTART=200", "LOOPEND=500"},
+       {true, 200, 500}},
+
+      {"minutes and seconds", {"LOOPSTART=0:02", "LOOPEND=0:04"}, {true, 88200, 176400}},
+      {"hours, minutes, seconds and a fraction", {"LOOPEND=00:00:02.5"}, {true, 0, 110250}},
+      {"a minute", {"LOOPEND=1:00"}, {true, 0, 2646000}},
+      {"an hour", {"LOOPEND=1:00:00"}, {true, 0, 158760000}, kLongest},
+      {"a fraction at another rate", {"LOOPEND=0:01.5"}, {true, 0, 12000}, kTenMinutes, 8000},
+      {"fields read by atoi", {"LOOPSTART=:30", "LOOPEND=1:"}, {true, 1323000, 2646000}},
+      {"a field's trailing letters ignored", {"LOOPEND=0:2x"}, {true, 0, 88200}},
+      {"a fraction read by atof", {"LOOPEND=0:00.5e1"}, {true, 0, 220500}},
+      {"without ':' a '.' ends the sample count", {"LOOPEND=2.5"}, {true, 0, 2}},
+      {"a length is never a time", {"LOOPSTART=100", "LOOPLENGTH=0:02"}, {}},
+
+      {"a length after the end wins",
+       {"LOOPSTART=100", "LOOPEND=500", "LOOPLENGTH=1000"},
+       {true, 100, 1100}},
+      {"an end after the length wins",
+       {"LOOPSTART=100", "LOOPLENGTH=1000", "LOOPEND=500"},
+       {true, 100, 500}},
+      {"a start after the length still counts",
+       {"LOOPLENGTH=1000", "LOOPSTART=100"},
+       {true, 100, 1100}},
+
+      {"a negative start", {"LOOPSTART=-5", "LOOPEND=100"}, {}},
+      {"a negative length", {"LOOPSTART=100", "LOOPLENGTH=-5"}, {}},
+      {"a negative time field", {"LOOPEND=1:-1"}, {}},
+      {"an end before the start", {"LOOPSTART=500", "LOOPEND=100"}, {}},
+      {"the end at the start", {"LOOPSTART=500", "LOOPEND=500"}, {}},
+      {"no number reads as 0", {"LOOPSTART=abc", "LOOPEND=100"}, {true, 0, 100}},
+      {"strtoll's spaces, sign and trailing letters", {"LOOPEND= +12abc"}, {true, 0, 12}},
+      {"the end at the full length", {"LOOPEND=1000"}, {true, 0, 1000}, 1000},
+      {"the end past the full length", {"LOOPEND=1000"}, {}, 999},
+
+      {"a NUL ends a value", {"LOOPEND=5"s + '\0' + "7"}, {true, 0, 5}},
+      {"a NUL before the '=' leaves an empty value",
+       {"LOOPSTART=3", "LOOPSTART\0=5"s, "LOOPEND=10"},
+       {true, 0, 10}},
+
+      {"a count past int64 saturates",
+       {"LOOPEND=99999999999999999999"},
+       {true, 0, kLongest},
+       kLongest},
+      {"a negative count past int64 saturates",
+       {"LOOPSTART=-99999999999999999999", "LOOPEND=1"},
+       {}},
+      {"start and length past int64 wrap negative",
+       {"LOOPSTART=9223372036854775807", "LOOPLENGTH=1"},
+       {},
+       kLongest},
+      {"a field past int wraps as atoi's int", {"LOOPEND=0:4294967297"}, {true, 0, 44100}},
+      {"a field wrapped negative", {"LOOPEND=1000000:0:2147483648"}, {}, kLongest},
+      {"a field past long saturates, then wraps to -1", {"LOOPEND=1:99999999999999999999"}, {}},
+      {"fields past int64 wrap",
+       {"LOOPEND=1:0:0:0:0:0:0:0:0:0"},
+       {true, 0, 1704535830970761216},
+       kLongest},
+      {"an infinite fraction", {"LOOPEND=1:00.5e999"}, {}, kLongest},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Described(LoopTags::Read(c.comments, c.rate, c.full_length)), Described(c.loop))
+        << c.what;
+  }
 }
 
 TEST(LoopTagsTest, CommentsAreWhatLibvorbisUnpacks) {
