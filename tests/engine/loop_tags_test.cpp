@@ -1,11 +1,18 @@
 #include "engine/loop_tags.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "engine/audio.h"
+#include "engine/ogg_sync.h"
+#include "tests/support/vorbis_stream.h"
 
 namespace {
 
@@ -14,6 +21,7 @@ using namespace std::string_literals;
 const long kRate = 44100;
 const int64_t kTenMinutes = 600 * kRate;
 const int64_t kLongest = std::numeric_limits<int64_t>::max();
+const int kSerial = 1;
 
 std::string Described(const LoopTags::Loop& loop) {
   return (loop.loops ? "loops " : "no loop ") + std::to_string(loop.start) + ".." +
@@ -148,6 +156,87 @@ TEST(LoopTagsTest, CommentsAreWhatLibvorbisUnpacks) {
   for (const Case& c : cases) EXPECT_EQ(CommentsOf(c.packet), c.comments) << c.what;
   for (size_t size = 0; size < packet.size(); ++size) {
     EXPECT_EQ(CommentsOf(packet.substr(0, size)), std::vector<std::string>{}) << "cut at " << size;
+  }
+}
+
+// The stream's second packet, its comment header, as the decoder takes it from the pages.
+std::string CommentPacket(const std::string& track) {
+  OggSync sync(track);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, kSerial);
+  ogg_page page;
+  ogg_packet packet;
+  std::string comment;
+  int packets = 0;
+  while (comment.empty() && sync.next(page) > 0) {
+    ogg_stream_pagein(&stream, &page);
+    while (ogg_stream_packetout(&stream, &packet) == 1) {
+      if (packets++ == 1) comment.assign(reinterpret_cast<char*>(packet.packet), packet.bytes);
+    }
+  }
+  ogg_stream_clear(&stream);
+  return comment;
+}
+
+// The mixer's own report of a loop, in seconds, -1 without one.
+std::string MixerLoop(Mix_Music* music) {
+  return std::to_string(Mix_GetMusicLoopStartTime(music)) + ".." +
+         std::to_string(Mix_GetMusicLoopEndTime(music)) + " for " +
+         std::to_string(Mix_GetMusicLoopLengthTime(music));
+}
+
+std::string SecondsOf(const LoopTags::Loop& loop) {
+  if (!loop.loops) return "-1.000000..-1.000000 for -1.000000";
+  const double rate = kRate;
+  return std::to_string(loop.start / rate) + ".." + std::to_string(loop.end / rate) + " for " +
+         std::to_string((loop.end - loop.start) / rate);
+}
+
+// SDL's audio, for as long as it lives.
+struct SdlAudio {
+  SdlAudio() { SDL_Init(SDL_INIT_AUDIO); }
+  ~SdlAudio() { SDL_Quit(); }
+};
+
+Mix_Music* Load(const std::string& track) {
+  return Mix_LoadMUSType_RW(SDL_RWFromConstMem(track.data(), static_cast<int>(track.size())),
+                            MUS_OGG, 1);
+}
+
+// The tracks are made with the tags, and their comment headers read back from their pages.
+TEST(LoopTagsTest, ReadAgreesWithTheMixer) {
+  const SdlAudio sdl;
+  const Audio audio(Audio::Config{});
+  const std::string setup = test::VorbisSetup({{2}});
+  Mix_Music* plain = Load(test::VorbisStream(setup, kSerial));
+  ASSERT_NE(plain, nullptr) << SDL_GetError();
+  const int64_t full_length = std::llround(Mix_MusicDuration(plain) * kRate);
+  Mix_FreeMusic(plain);
+  const std::vector<std::vector<std::string>> cases = {
+      {"LOOPSTART=100", "LOOPEND=1000"},
+      {"LOOP-START=100", "loop_length=900"},
+      {"LOOPSTART=0:00.01", "LOOPEND=0:00.02"},
+      {"LOOPEND=0:00.5e-2"},
+      {"LOOPEND=0:4294967296.02"},
+      {"LOOPSTART=100", "LOOPEND=1000", "LOOPLENGTH=50"},
+      {"LOOPSTART=100", "LOOPLENGTH=50", "LOOPEND=1000"},
+      {"LOOPEND=5"s + '\0' + "00"},
+      {"LOOPSTART=-5", "LOOPEND=1000"},
+      {"LOOPSTART=500", "LOOPEND=500"},
+      {"LOOPSTART=9223372036854775807", "LOOPLENGTH=1"},
+      {"LOOPEND=" + std::to_string(full_length)},
+      {"LOOPEND=" + std::to_string(full_length + 1)},
+  };
+  for (const std::vector<std::string>& tags : cases) {
+    const std::string track = test::VorbisStream(setup, kSerial, 0, tags);
+    const std::string packet = CommentPacket(track);
+    const auto bytes = reinterpret_cast<const unsigned char*>(packet.data());
+    const LoopTags::Loop loop = LoopTags::Read(
+        LoopTags::Comments(bytes, static_cast<long>(packet.size())), kRate, full_length);
+    Mix_Music* music = Load(track);
+    ASSERT_NE(music, nullptr) << SDL_GetError();
+    EXPECT_EQ(SecondsOf(loop), MixerLoop(music)) << testing::PrintToString(tags);
+    Mix_FreeMusic(music);
   }
 }
 
