@@ -19,14 +19,6 @@ std::string numbered_name(const std::string& name, int index) {
   return name.substr(0, at) + std::to_string(index) + name.substr(at);
 }
 
-// As the mixer's own file loader guesses from the name, an .ogg file is decoded as Ogg Vorbis
-// and nothing else; any other file by what its first bytes look like.
-Mix_MusicType music_type(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  const bool ogg = dot != std::string::npos && SDL_strcasecmp(path.c_str() + dot, ".ogg") == 0;
-  return ogg ? MUS_OGG : MUS_NONE;
-}
-
 Wave::DeviceFormat device_format() {
   Wave::DeviceFormat device;
   Mix_QuerySpec(&device.frequency, &device.format, &device.channels);
@@ -43,17 +35,28 @@ Mix_Chunk* decode_sample(const ContentFile& file) {
   return Mix_LoadWAV_RW(file.view(), 1);
 }
 
-// What follows the last Ogg page would only keep the decoder scanning it for more pages. A file
-// that starts with a page is decoded from Ogg pages whatever its name.
-Mix_Music* decode_music(ContentFile& file, const std::string& path) {
-  const uint64_t pages_end = Ogg::PagesEnd(file.bytes());
-  if (pages_end > 0) file.keep_first(pages_end);
-  const std::string refusal = Vorbis::Refusal(file.bytes());
+Vorbis::Device music_device() {
+  Vorbis::Device device;
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) != 0) device.rate = frequency;
+  return device;
+}
+
+// The decoder is given the run of Ogg pages alone: it would scan whatever follows the last page
+// for more, and whatever comes before the first.
+Mix_Music* decode_music(ContentFile& file, int chunk_frames) {
+  Vorbis::Device device = music_device();
+  device.chunk_frames = chunk_frames;
+  const std::string refusal = Vorbis::Refusal(file.bytes(), device);
   if (!refusal.empty()) {
     SDL_SetError("%s", refusal.c_str());
     return nullptr;
   }
-  return Mix_LoadMUSType_RW(file.release_stream(), music_type(path), 1);
+  const Ogg::PageRun run = Ogg::FindPageRun(file.bytes());
+  file.keep_range(run.begin, run.end);
+  return Mix_LoadMUSType_RW(file.release_stream(), MUS_OGG, 1);
 }
 
 // A file is tried once: a failure is reported and cached as null. The loader returns null with
@@ -143,5 +146,8 @@ Mix_Chunk* Audio::load_chunk(const std::string& name) {
 
 Mix_Music* Audio::load_music(const std::string& name) {
   if (!sound) return nullptr;
-  return load_cached(music, name, "music", decode_music);
+  const int chunk_frames = config.chunk_size;
+  return load_cached(music, name, "music", [chunk_frames](ContentFile& file, const std::string&) {
+    return decode_music(file, chunk_frames);
+  });
 }

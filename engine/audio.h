@@ -40,8 +40,9 @@ class Audio {
 
   // Cached by "content/" + name; a failure is reported once and cached as null. Samples are
   // RIFF WAVE files within ContentBudget::kSampleBytes once converted to the device's format.
-  // Music that starts with Ogg pages is decoded from the run of whole pages it starts with, and
-  // music whose Vorbis codebooks would cost the decoder more than ContentBudget is refused.
+  // Music is Ogg Vorbis, decoded from the run of whole pages found where the decoder looks; a
+  // track whose headers would cost the decoder more than ContentBudget, or that the mixer would
+  // seek through too often or stop at once, is refused (see Vorbis::Refusal).
   // Null, unreported, without a device.
   Mix_Chunk* load_chunk(const std::string& name);
   Mix_Music* load_music(const std::string& name);

@@ -170,8 +170,10 @@ SDL_RWops* ContentFile::view() const {
       new MemoryStream{"", bytes_.data(), static_cast<Sint64>(bytes_.size()), 0});
 }
 
-void ContentFile::keep_first(size_t length) {
-  if (length < bytes_.size()) bytes_.resize(length);
+void ContentFile::keep_range(size_t begin, size_t end) {
+  end = std::min(end, bytes_.size());
+  begin = std::min(begin, end);
+  bytes_ = bytes_.substr(begin, end - begin);
 }
 
 SDL_RWops* ContentFile::release_stream() {

@@ -31,6 +31,24 @@ struct ContentBudget {
   static constexpr long long kStreamCodebookValues = 1024 * 1024;
   static constexpr long long kTrackCodebookEntries = 1024 * 1024;
   static constexpr long long kTrackCodebookValues = 4 * 1024 * 1024;
+  // What a track's residues cost the decoder each time it sets a stream up to play: at its start,
+  // at every loop and at every change of stream. A residue's decode map has an entry for every
+  // combination of its classifications over its class codebook's dimensions, and a value for
+  // each dimension of each entry. The encoder, over the same range, makes 200 entries and 400
+  // values a stream: eighty times that is allowed, and a chain of sixteen such streams.
+  static constexpr long long kStreamResidueMapEntries = 16 * 1024;
+  static constexpr long long kStreamResidueMapValues = 64 * 1024;
+  static constexpr long long kTrackResidueMapEntries = 256 * 1024;
+  static constexpr long long kTrackResidueMapValues = 1024 * 1024;
+  // The channels the mixer converts from, and rates that cover every encoder's and cost the
+  // mixer's resampler no more than a moment a read.
+  static constexpr int kFewestMusicChannels = 1;
+  static constexpr int kMostMusicChannels = 8;
+  static constexpr long kLowestMusicRate = 8000;
+  static constexpr long kHighestMusicRate = 192000;
+  // The mixer seeks at the end of a track or loop, which costs it a moment: a track or loop may
+  // make it seek at most this often.
+  static constexpr int kMostMusicSeeksPerSecond = 4;
 };
 
 class ContentFile {
@@ -44,8 +62,8 @@ class ContentFile {
   // A stream over bytes() for a loader that is done with it when it returns; the caller closes
   // it, and it must not outlive this file.
   SDL_RWops* view() const;
-  // Drops what follows the first length bytes.
-  void keep_first(size_t length);
+  // Keeps bytes [begin, end) alone.
+  void keep_range(size_t begin, size_t end);
   // A stream that takes the bytes along, for a loader that goes on reading after it returns; they
   // are freed when the stream is closed.
   SDL_RWops* release_stream();

@@ -1,6 +1,7 @@
-// What the game reads of an Ogg file before the mixer decodes it: the run of whole pages the file
-// starts with. The decoder would scan whatever follows for more pages, byte by byte, and its cost
-// grows with the square of the number of streams chained in a file.
+// What the game reads of an Ogg file before the mixer decodes it: the run of whole pages that a
+// track is. The decoder looks for the first page only within its first read, and would scan
+// whatever follows the run for more pages, byte by byte; its cost grows with the square of the
+// number of streams chained in a file.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,19 @@ namespace Ogg {
 // Far more streams than any track chains; a real chain of that many takes a moment to open.
 constexpr int kMostStreams = 1024;
 
-// The end of the last whole page, with a matching check, of the run that starts the bytes, up to
-// the start of stream kMostStreams + 1; 0 when the bytes do not start with a page.
-uint64_t PagesEnd(const std::string& bytes);
+// The decoder's first read: a track whose first page starts past it is none to the decoder.
+constexpr uint64_t kFirstPageWindow = 64 * 1024;
+
+// Bytes [begin, end) of a file.
+struct PageRun {
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  bool empty() const { return begin == end; }
+};
+
+// The run of whole pages, each with a matching check, that starts with the first page found
+// within kFirstPageWindow, up to the start of stream kMostStreams + 1; empty when no page starts
+// there. Past the window nothing is searched: the run ends at the first bytes that are no page.
+PageRun FindPageRun(const std::string& bytes);
 
 }  // namespace Ogg

@@ -1,15 +1,24 @@
-// What the game reads of a track's Vorbis headers before the mixer sees them: what the codebooks
-// of each stream would cost the decoder to set up. A few hundred bytes of setup header may declare
-// codebooks that take the decoder gigabytes and seconds, or more stack than a thread has.
+// What the game reads of a track before the mixer sees it, so that the mixer can open and play
+// whatever it is given: the run of Ogg pages it finds, every Vorbis stream's identification and
+// setup headers with what they would cost the decoder, the loop its tags ask for, and how the
+// mixer would read its packets. A few KB of headers may otherwise cost the decoder gigabytes, or
+// the mixer a seek for every frame, or stop the music as soon as it starts.
 #pragma once
 
 #include <string>
 
 namespace Vorbis {
 
-// Why the bytes are not to be decoded, naming the stream and codebook at fault; empty when they
-// may be. Every Vorbis stream in the bytes is weighed, as the decoder reads the setup header of
-// every stream of a chain when it opens it, and so are all of them together.
-std::string Refusal(const std::string& bytes);
+// The sound device, as the mixer reports it, and the frames it mixes at a time.
+struct Device {
+  int rate = 44100;
+  int chunk_frames = 1024;
+};
+
+// Why the bytes are not to be played, naming the stream and the header, codebook or residue at
+// fault; empty when they may be. Only the run of pages Ogg::FindPageRun finds is read. Every
+// Vorbis stream is weighed, as the decoder reads the setup header of every stream of a chain
+// when it opens it, and so are all of them together.
+std::string Refusal(const std::string& bytes, const Device& device);
 
 }  // namespace Vorbis

@@ -80,6 +80,9 @@ class AudioTest : public testing::Test {
   void Wav(const std::string& name, int milliseconds = 2000) {
     test::WriteWav(content.content_path(name), milliseconds);
   }
+  void Music(const std::string& name, int milliseconds = 2000) {
+    content.write_file(name, test::VorbisSilence(milliseconds));
+  }
 
   // Waits up to two seconds for the music to end.
   bool MusicEnds() {
@@ -173,8 +176,8 @@ TEST_F(AudioTest, RandomSampleStaysInRange) {
 }
 
 TEST_F(AudioTest, MusicFadesInAndOut) {
-  Wav("song.wav");
-  audio->play_music("song.wav", true);
+  Music("song.ogg");
+  audio->play_music("song.ogg", true);
   EXPECT_TRUE(audio->music_playing());
   EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
   audio->stop_music();
@@ -185,11 +188,11 @@ TEST_F(AudioTest, MusicFadesInAndOut) {
 // A track that cannot load, missing or broken, fades out the music before it instead of leaving
 // it on; it is reported once and not tried again.
 TEST_F(AudioTest, ATrackThatCannotLoadSilencesTheOneBefore) {
-  Wav("song.wav");
+  Music("song.ogg");
   content.write_file("broken.ogg", "OggS but nothing a decoder could read");
   test::StderrCapture captured;
   for (const std::string bad : {"gone.ogg", "broken.ogg"}) {
-    audio->play_music("song.wav", true);
+    audio->play_music("song.ogg", true);
     ASSERT_TRUE(audio->music_playing()) << bad;
     audio->play_music(bad, true);
     EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT) << bad;
@@ -205,14 +208,14 @@ TEST_F(AudioTest, ATrackThatCannotLoadSilencesTheOneBefore) {
 
 // The last started track is not started again, even once it has ended, until stop_music.
 TEST_F(AudioTest, TheCurrentTrackIsNotRestarted) {
-  Wav("jingle.wav", 50);
-  audio->play_music("jingle.wav", false);
+  Music("jingle.ogg", 300);
+  audio->play_music("jingle.ogg", false);
   ASSERT_TRUE(MusicEnds());
-  audio->play_music("jingle.wav", false);
+  audio->play_music("jingle.ogg", false);
   EXPECT_FALSE(audio->music_playing());
 
   audio->stop_music();
-  audio->play_music("jingle.wav", true);
+  audio->play_music("jingle.ogg", true);
   EXPECT_TRUE(audio->music_playing());
 }
 
@@ -225,36 +228,51 @@ TEST_F(AudioTest, OggVorbisMusicPlays) {
   EXPECT_TRUE(audio->music_playing());
 }
 
-// The codebook bounds sit far above what the encoder makes at its extremes of quality, rate and
-// channels, and above a comment so long that the setup header spans two pages.
+// The bounds sit far above what the encoder makes at its extremes of quality, rate and channels,
+// and above a comment so long that the setup header spans two pages; a loop a composer would tag
+// plays as the mixer reads it, and one of a sample is refused.
 TEST_F(AudioTest, TracksOfTheEncoderAtItsExtremesLoadAndPlay) {
   struct Case {
     std::string name;
     test::OggEncoding encoding;
+    int milliseconds;
+    std::string reason;  // empty: it plays
   };
   const std::vector<Case> cases = {
-      {"96khz-stereo-q10.ogg", {96000, 2, "-q 10"}},
-      {"8khz-mono-q-1.ogg", {8000, 1, "-q -1"}},
-      {"six-channels-q10.ogg", {48000, 6, "-q 10"}},
-      {"long-comment.ogg", {44100, 2, "-c COMMENT=" + std::string(63700, 'x')}},
+      {"96khz-stereo-q10.ogg", {96000, 2, "-q 10"}, 500, ""},
+      {"8khz-mono-q-1.ogg", {8000, 1, "-q -1"}, 500, ""},
+      {"six-channels-q10.ogg", {48000, 6, "-q 10"}, 500, ""},
+      {"long-comment.ogg", {44100, 2, "-c COMMENT=" + std::string(63700, 'x')}, 500, ""},
+      {"loop-to-the-end.ogg", {44100, 2, "-c LOOPSTART=88200 -c LOOPEND=132300"}, 3000, ""},
+      {"loop-in-time.ogg", {44100, 2, "-c LOOP_START=00:00:01.5 -c LOOP_END=00:00:02"}, 3000, ""},
+      {"loop-of-a-sample.ogg",
+       {44100, 2, "-c LOOPSTART=44100 -c LOOPLENGTH=1"},
+       3000,
+       "its loop from sample 44100 to 44101 lasts 1 sample at 44100 Hz, and the mixer would seek "
+       "back more than 4 times a second to play it on"},
   };
   for (const Case& c : cases) {
-    if (!test::WriteOgg(content.content_path(c.name), 200, c.encoding)) {
+    if (!test::WriteOgg(content.content_path(c.name), c.milliseconds, c.encoding)) {
       GTEST_SKIP() << "oggenc is not installed";
     }
     test::StderrCapture captured;
-    EXPECT_NE(audio->load_music(c.name), nullptr) << c.name;
     audio->play_music(c.name, true);
-    EXPECT_TRUE(audio->music_playing()) << c.name;
-    EXPECT_EQ(captured.text(), "") << c.name;
+    if (c.reason.empty()) {
+      EXPECT_TRUE(audio->music_playing()) << c.name;
+      EXPECT_EQ(captured.text(), "") << c.name;
+    } else {
+      EXPECT_EQ(captured.text(), "Couldn't load music content/" + c.name + ": " + c.reason + "\n");
+    }
   }
 }
 
-// A few hundred bytes of setup header would take the decoder its whole stack, or gigabytes and
-// seconds, in whichever stream of a chain.
-TEST_F(AudioTest, MusicWhoseCodebooksCostTooMuchIsRefusedWithItsCause) {
+// A few hundred bytes of header would take the decoder its whole stack, or gigabytes and seconds,
+// in whichever stream of a chain, or the mixer's resampler gigabytes at a read.
+TEST_F(AudioTest, MusicWhoseHeadersCostTooMuchIsRefusedWithItsCause) {
   std::vector<test::Codebook> many_large(256, test::Codebook{1u << 18});
   const std::string light = test::VorbisStream(test::VorbisSetup({{2}}), 1);
+  const std::string many_residues =
+      test::VorbisSetup({{65536, 8}}, std::vector<test::Residue>(64, {4, 0}));
   struct Case {
     std::string name;
     std::string bytes;
@@ -265,6 +283,13 @@ TEST_F(AudioTest, MusicWhoseCodebooksCostTooMuchIsRefusedWithItsCause) {
        "codebook 0 has 4194304 entries, more than the 65536 a codebook may have"},
       {"chained.ogg", light + test::VorbisStream(test::VorbisSetup(many_large), 2),
        "stream 2: codebook 0 has 262144 entries, more than the 65536 a codebook may have"},
+      {"residues.ogg", light + test::VorbisStream(many_residues, 2),
+       "stream 2: residue 0 has 65536 decode map entries in all, more than the 16384 a stream's "
+       "residues may have"},
+      {"one-hertz.ogg", test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {1}),
+       "1 Hz, where the mixer takes 8000 to 192000 Hz"},
+      {"nine-channels.ogg", test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {44100, 9}),
+       "9 channels, where the mixer takes 1 to 8"},
   };
   content.write_file("light.ogg", light);  // the mixer takes the streams as they are made
   ASSERT_NE(audio->load_music("light.ogg"), nullptr) << SDL_GetError();
@@ -275,6 +300,59 @@ TEST_F(AudioTest, MusicWhoseCodebooksCostTooMuchIsRefusedWithItsCause) {
     audio->play_music(c.name, true);
     EXPECT_FALSE(audio->music_playing()) << c.name;
     EXPECT_EQ(captured.text(), "Couldn't load music content/" + c.name + ": " + c.reason + "\n");
+  }
+}
+
+// A track the checks take plays on, looped; one they refuse for how the mixer would read it, the
+// mixer itself stops at once when it is given the track past the checks.
+TEST_F(AudioTest, MusicPlaysOnOrIsRefusedForWhatTheMixerWouldDo) {
+  const auto shaped = [](const test::StreamShape& shape, int serial = 1) {
+    return test::VorbisStream(test::VorbisSetup({{2}}), serial, 0, shape);
+  };
+  std::string switching;
+  for (int serial = 1; serial <= 40; ++serial) {
+    switching += shaped(
+        serial % 2 ? test::StreamShape{22050, 1, 8, 8, 4} : test::StreamShape{32000, 2, 8, 8, 4},
+        serial);
+  }
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string reason;  // empty: it plays on
+  };
+  const std::string stops =
+      "the mixer would read more than 10 times in a row without finding anything to play, and "
+      "stop the music: ";
+  const std::vector<Case> cases = {
+      {"8khz.ogg", shaped({8000, 1, 8, 8, 40}), ""},
+      {"192khz-8-channels.ogg", shaped({192000, 8, 11, 11, 100}), ""},
+      {"tiny-blocks.ogg", shaped({8000, 1, 6, 6, 130}),
+       stops + "blocks of 64 and 64 samples at 8000 Hz are too short for its resampler"},
+      {"switching.ogg", switching,
+       stops + "streams 1 to 4 are too short for its resampler, which starts afresh at each "
+               "change of rate or channels"},
+      {"backwards.ogg", shaped({44100, 1, 8, 11, 175, 50, 1000000}),
+       "its granule positions run backwards, from 1000000 to 12672"},
+      {"no-length.ogg", shaped({44100, 1, 8, 11, 175, 0, -1, 0}),
+       "its granule positions give it no length, and the mixer would stop it at its end instead "
+       "of seeking back to loop it"},
+  };
+  for (const Case& c : cases) {
+    content.write_file(c.name, c.bytes);
+    test::StderrCapture captured;
+    audio->play_music(c.name, true);
+    if (c.reason.empty()) {
+      SDL_Delay(2000);
+      EXPECT_TRUE(audio->music_playing()) << c.name;
+      EXPECT_EQ(captured.text(), "") << c.name;
+      continue;
+    }
+    EXPECT_EQ(captured.text(), "Couldn't load music content/" + c.name + ": " + c.reason + "\n");
+    Mix_Music* past_the_checks = Mix_LoadMUS(content.content_path(c.name).c_str());
+    ASSERT_NE(past_the_checks, nullptr) << c.name << ": " << Mix_GetError();
+    Mix_PlayMusic(past_the_checks, -1);
+    EXPECT_TRUE(MusicEnds()) << c.name;
+    Mix_FreeMusic(past_the_checks);
   }
 }
 

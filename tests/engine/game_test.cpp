@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/helpers.h"
+#include "tests/support/vorbis_stream.h"
 
 namespace {
 
@@ -129,9 +130,9 @@ TEST_F(GameTest, ClosingTheWindowEndsTheLoopWithoutAFrame) {
 }
 
 TEST_F(GameTest, NullSuccessorEndsTheLoopAndKeepsTheMusic) {
-  test::WriteWav(content.content_path("song.wav"), 3000);
+  content.write_file("song.ogg", test::VorbisSilence(3000));
   Game game(TestConfig());
-  game.loop(new RecordingScreen("A", &calls, "song.wav", 1));
+  game.loop(new RecordingScreen("A", &calls, "song.ogg", 1));
   EXPECT_EQ(calls, (Calls{"A track", "A loader", "A update", "A next", "A deleted"}));
   EXPECT_EQ(Mix_PlayingMusic(), 1);
   EXPECT_NE(Mix_FadingMusic(), MIX_FADING_OUT);
@@ -193,9 +194,9 @@ TEST_F(GameTest, AQuitFrameDoesNotRestartTheFrameClock) {
 // A chain of one-frame screens with the tracks given; after each switch the test looks at
 // what the mixer does.
 TEST_F(GameTest, MusicFollowsTheScreens) {
-  test::WriteWav(content.content_path("song.wav"), 5000);
-  test::WriteWav(content.content_path("other.wav"), 5000);
-  const std::vector<std::string> tracks = {"song.wav", "song.wav", "", "song.wav", "other.wav"};
+  content.write_file("song.ogg", test::VorbisSilence(5000));
+  content.write_file("other.ogg", test::VorbisSilence(5000));
+  const std::vector<std::string> tracks = {"song.ogg", "song.ogg", "", "song.ogg", "other.ogg"};
   std::function<Screen*(size_t)> make = [&](size_t i) -> Screen* {
     if (i == tracks.size()) return nullptr;
     return new RecordingScreen("S" + std::to_string(i), &calls, tracks[i], 1,
@@ -262,10 +263,10 @@ TEST_F(GameTest, AfterAFailedStartNoFrameRunsAndScreensAreOnlyKept) {
   test::StderrCapture captured;
   {
     Game game(TestConfig());
-    game.start(new RecordingScreen("A", &calls, "song.wav", 100));
+    game.start(new RecordingScreen("A", &calls, "song.ogg", 100));
     ASSERT_TRUE(game.failed());
     EXPECT_FALSE(game.step());
-    game.set_screen(new RecordingScreen("B", &calls, "song.wav", 100));
+    game.set_screen(new RecordingScreen("B", &calls, "song.ogg", 100));
     EXPECT_FALSE(game.step());
     EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "no sound was opened";
     game.set_screen(nullptr);

@@ -228,7 +228,7 @@ TEST(LoopTagsTest, ReadAgreesWithTheMixer) {
       {"LOOPEND=" + std::to_string(full_length + 1)},
   };
   for (const std::vector<std::string>& tags : cases) {
-    const std::string track = test::VorbisStream(setup, kSerial, 0, tags);
+    const std::string track = test::VorbisStream(setup, kSerial, 0, {}, tags);
     const std::string packet = CommentPacket(track);
     const auto bytes = reinterpret_cast<const unsigned char*>(packet.data());
     const LoopTags::Loop loop = LoopTags::Read(

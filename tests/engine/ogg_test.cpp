@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/helpers.h"
 #include "tests/support/vorbis_stream.h"
@@ -25,14 +26,36 @@ TEST(Ogg, TheRunEndsBeforeOneStreamTooMany) {
   const std::string track = test::ReadFile(path);
   const std::string page = track.substr(0, test::OggPageSize(track, 0));
 
-  EXPECT_EQ(Ogg::PagesEnd(track), track.size());
   std::string streams;
   for (int i = 0; i < Ogg::kMostStreams + 50; ++i) streams += page;
-  EXPECT_EQ(Ogg::PagesEnd(streams), Ogg::kMostStreams * page.size());
-  EXPECT_EQ(Ogg::PagesEnd(std::string(100, '\0') + track), 0u);
-  EXPECT_EQ(Ogg::PagesEnd(""), 0u);
-  EXPECT_EQ(Ogg::PagesEnd(page + page.substr(0, page.size() - 1)), page.size());
-  EXPECT_EQ(Ogg::PagesEnd(page + OfAnotherVersion(page)), page.size());
+  const std::string cut = page.substr(0, page.size() - 1);
+  const std::string window(Ogg::kFirstPageWindow - 1, 'x');
+  struct Case {
+    std::string label;
+    std::string bytes;
+    uint64_t begin;
+    uint64_t end;
+  };
+  const std::vector<Case> cases = {
+      {"a track", track, 0, track.size()},
+      {"too many streams", streams, 0, Ogg::kMostStreams * page.size()},
+      {"bytes before the first page", std::string(100, '\0') + track, 100, 100 + track.size()},
+      {"the first page at the window's last byte", window + track, window.size(),
+       window.size() + track.size()},
+      {"the first page past the window", window + "x" + track, 0, 0},
+      {"a page of another version first", OfAnotherVersion(page) + track, page.size(),
+       page.size() + track.size()},
+      {"nothing", "", 0, 0},
+      {"a page cut short after a whole one", page + cut, 0, page.size()},
+      {"a page of another version after a whole one", page + OfAnotherVersion(page), 0,
+       page.size()},
+      {"a page after bytes that are none", page + "x" + page, 0, page.size()},
+  };
+  for (const Case& c : cases) {
+    const Ogg::PageRun run = Ogg::FindPageRun(c.bytes);
+    EXPECT_EQ(run.begin, c.begin) << c.label;
+    EXPECT_EQ(run.end, c.end) << c.label;
+  }
 }
 
 }  // namespace

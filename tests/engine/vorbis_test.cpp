@@ -16,14 +16,29 @@ using test::Codebook;
 
 const uint32_t kMostEntries = ContentBudget::kCodebookEntries;
 
-std::string Stream(const std::vector<Codebook>& codebooks, int serial = 1) {
-  return test::VorbisStream(test::VorbisSetup(codebooks), serial);
+using test::Residue;
+using test::StreamShape;
+
+std::string Stream(const std::vector<Codebook>& codebooks, int serial = 1,
+                   const std::vector<Residue>& residues = {}) {
+  return test::VorbisStream(test::VorbisSetup(codebooks, residues), serial);
 }
 
-std::string Chain(int streams, const std::vector<Codebook>& codebooks) {
+std::string Chain(int streams, const std::vector<Codebook>& codebooks,
+                  const std::vector<Residue>& residues = {}) {
   std::string chain;
-  for (int serial = 1; serial <= streams; ++serial) chain += Stream(codebooks, serial);
+  for (int serial = 1; serial <= streams; ++serial) chain += Stream(codebooks, serial, residues);
   return chain;
+}
+
+// Light headers over a stream of the shape given.
+std::string Shaped(const StreamShape& shape, int serial = 1) {
+  return test::VorbisStream(test::VorbisSetup({{2}}), serial, 0, shape);
+}
+
+// Half a second at 44.1 kHz, 22272 samples, with the comments given.
+std::string Tagged(const std::vector<std::string>& comments) {
+  return test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {}, comments);
 }
 
 // As far as the codebooks go, what each costs the decoder most to set up within the budget.
@@ -74,14 +89,12 @@ TEST(Vorbis, CodebooksOverTheBudgetAreRefusedWithTheirCause) {
       {"the setup header on a page that claims to start the stream again",
        WithSetupOnAFirstPage(Stream({{1u << 22}})),
        "codebook 0 has 4194304 entries, more than the 65536 a codebook may have"},
-      {"more streams than a track may chain, after bytes that are no page",
-       "junk" + Chain(Ogg::kMostStreams + 1, {{2}}),
-       "more than the 1024 streams a track may chain"},
       {"heavy codebooks after a long comment, across pages",
        test::VorbisStream(test::VorbisSetup(many_large), 1, 100000),
        "codebook 0 has 262144 entries, more than the 65536 a codebook may have"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Vorbis::Refusal(c.bytes), c.refusal) << c.label;
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
 }
 
 TEST(Vorbis, AMalformedOrCutCodebookIsRefusedWithItsCause) {
@@ -98,7 +111,8 @@ TEST(Vorbis, AMalformedOrCutCodebookIsRefusedWithItsCause) {
        "codebook 0 is cut short"},
       {"no dimensions", Stream({{2}, {2, 0}}), "codebook 1 has no dimensions"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Vorbis::Refusal(c.bytes), c.refusal) << c.label;
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
 }
 
 // Each bound is as large as it says: the heaviest stream and chains sit on them.
@@ -109,10 +123,111 @@ TEST(Vorbis, WithinTheBudgetNothingIsRefused) {
       {"the most streams", Chain(Ogg::kMostStreams, {{1024}}), ""},
       {"light codebooks after a long comment",
        test::VorbisStream(test::VorbisSetup({{2}}), 1, 100000), ""},
-      {"no pages", std::string(1000, 'x'), ""},
-      {"no bytes", "", ""},
+      {"8 kHz", Shaped({8000, 1, 8, 8, 40}), ""},
+      {"192 kHz in 8 channels", Shaped({192000, 8, 11, 11, 100}), ""},
+      {"a loop of a quarter of a second to the end",
+       Tagged({"LOOPSTART=" + std::to_string(22272 - 11025), "LOOPEND=22272"}), ""},
+      {"a loop of one sample that ends past the track, which the mixer plays whole",
+       Tagged({"LOOPSTART=22272", "LOOPEND=22273"}), ""},
+      {"a stream on both residue bounds", Stream({{4096, 4}}, 1, std::vector<Residue>(4, {8, 0})),
+       ""},
+      {"a chain on both residue bounds", Chain(16, {{4096, 4}}, std::vector<Residue>(4, {8, 0})),
+       ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Vorbis::Refusal(c.bytes), c.refusal) << c.label;
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
+}
+
+// The decoder and the mixer take any rate and channel count the header may hold, but convert only
+// some of them, and some at a cost of seconds and gigabytes a read.
+TEST(Vorbis, FormatsTheMixerCannotConvertAreRefused) {
+  const std::vector<Case> cases = {
+      {"no pages", std::string(1000, 'x'),
+       "no Ogg page in its first 65536 bytes, where the decoder looks for one"},
+      {"no bytes", "", "no Ogg page in its first 65536 bytes, where the decoder looks for one"},
+      {"a page past the decoder's first read",
+       std::string(Ogg::kFirstPageWindow, 'x') + Stream({{2}}),
+       "no Ogg page in its first 65536 bytes, where the decoder looks for one"},
+      {"no channels", Shaped({44100, 0}), "0 channels, where the mixer takes 1 to 8"},
+      {"9 channels", Shaped({44100, 9}), "9 channels, where the mixer takes 1 to 8"},
+      {"255 channels", Shaped({44100, 255}), "255 channels, where the mixer takes 1 to 8"},
+      {"1 Hz", Shaped({1}), "1 Hz, where the mixer takes 8000 to 192000 Hz"},
+      {"just under 8 kHz", Shaped({7999}), "7999 Hz, where the mixer takes 8000 to 192000 Hz"},
+      {"just over 192 kHz", Shaped({192001, 1, 11, 11}),
+       "192001 Hz, where the mixer takes 8000 to 192000 Hz"},
+      {"4 MHz", Shaped({4194302}), "4194302 Hz, where the mixer takes 8000 to 192000 Hz"},
+      {"the largest rate", Shaped({4294967295u}),
+       "4294967295 Hz, where the mixer takes 8000 to 192000 Hz"},
+      {"blocks too short", Shaped({44100, 1, 5, 11}),
+       "blocks of 32 and 2048 samples, where Vorbis has 64 to 8192, the long no shorter than the "
+       "short"},
+      {"a second stream of 9 channels", Stream({{2}}) + Shaped({44100, 9}, 2),
+       "stream 2: 9 channels, where the mixer takes 1 to 8"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
+}
+
+// Residue decode maps are built each time a stream is set up to play, at every loop and change
+// of stream: a few KB of header may ask for millions of small allocations each time.
+TEST(Vorbis, ResiduesOverTheBudgetAreRefusedWithTheirCause) {
+  const Codebook four_classes_in_8{65536, 8};
+  const std::vector<Residue> sixty_four(64, {4, 0});
+  const std::vector<Case> cases = {
+      {"64 residues of 4 classes over 8 dimensions", Stream({four_classes_in_8}, 1, sixty_four),
+       "residue 0 has 65536 decode map entries in all, more than the 16384 a stream's residues "
+       "may have"},
+      {"the same in the second of two streams",
+       Stream({{2}}) + Stream({four_classes_in_8}, 2, sixty_four),
+       "stream 2: residue 0 has 65536 decode map entries in all, more than the 16384 a stream's "
+       "residues may have"},
+      {"too many values", Stream({{8192, 8}}, 1, {{3, 0}, {3, 0}}),
+       "residues 0 to 1 have 104976 decode map values in all, more than the 65536 a stream's "
+       "residues may have"},
+      {"a chain of too many entries", Chain(18, {{16384, 4}}, {{11, 0}}),
+       "the residues of 18 streams have 263538 decode map entries in all, more than the 262144 "
+       "a track's residues may have"},
+      {"a class codebook the stream does not have", Stream({{2}}, 1, {{1, 5}}),
+       "residue 0 is classified by codebook 5, which the stream does not have"},
+      {"more classifications than class entries", Stream({{2}}, 1, {{3, 0}}),
+       "residue 0 has more classifications over the 1 dimensions of codebook 0 than its 2 "
+       "entries"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
+}
+
+// The mixer seeks at the end of a track or loop, and stops the music once ten reads in a row
+// give it nothing to play: each resampler it starts holds back hundreds of frames first.
+TEST(Vorbis, TracksTheMixerWouldStopOrSeekThroughAreRefused) {
+  std::string switching;
+  for (int serial = 1; serial <= Ogg::kMostStreams; ++serial) {
+    switching += Shaped(
+        serial % 2 ? StreamShape{22050, 1, 8, 8, 4} : StreamShape{32000, 2, 8, 8, 4}, serial);
+  }
+  StreamShape backwards{44100, 1, 8, 11, 175, 50, -1, 1000};
+  const std::vector<Case> cases = {
+      {"blocks of 64 samples at 8 kHz", Shaped({8000, 1, 6, 6, 130}),
+       "the mixer would read more than 10 times in a row without finding anything to play, and "
+       "stop the music: blocks of 64 and 64 samples at 8000 Hz are too short for its resampler"},
+      {"a chain that switches rate and channels", switching,
+       "the mixer would read more than 10 times in a row without finding anything to play, and "
+       "stop the music: streams 1 to 4 are too short for its resampler, which starts afresh at "
+       "each change of rate or channels"},
+      {"a track of one block", Shaped({44100, 1, 8, 11, 2}),
+       "it lasts 128 samples at 44100 Hz, and the mixer would seek back more than 4 times a "
+       "second to play it on"},
+      {"a loop of one sample", Tagged({"LOOPSTART=100", "LOOPLENGTH=1"}),
+       "its loop from sample 100 to 101 lasts 1 sample at 44100 Hz, and the mixer would seek back "
+       "more than 4 times a second to play it on"},
+      {"a loop of a fifth of a second in time", Tagged({"LOOPSTART=0:00.1", "LOOPEND=0:00.3"}),
+       "its loop from sample 4410 to 13230 lasts 8820 samples at 44100 Hz, and the mixer would "
+       "seek back more than 4 times a second to play it on"},
+      {"granule positions that run backwards", Shaped(backwards),
+       "its granule positions run backwards, from 19072 to 1000"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
 }
 
 }  // namespace

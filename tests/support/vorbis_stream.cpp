@@ -7,10 +7,6 @@
 namespace test {
 namespace {
 
-const int kRate = 44100;
-const int kShortBlockLog = 8;
-const int kLongBlockLog = 11;
-const int kSilentPackets = 20;
 const long kPageFill = 4096;  // bytes a header page is filled to before the next one
 const size_t kPageHeaderBytes = 27;
 const size_t kSegmentCountAt = 26;
@@ -66,24 +62,30 @@ void put_codebook(BitWriter& bits, const Codebook& book) {
   for (uint32_t i = 0; i < lattice_values(book); ++i) bits.put(0, 1);
 }
 
-// Floor 1 with no partitions, a residue that uses no book, one mapping and one mode.
-void put_the_rest(BitWriter& bits) {
-  bits.put(0, 6).put(0, 16);                        // one time-domain transform, as Vorbis has
-  bits.put(0, 6).put(1, 16);                        // one floor, type 1
-  bits.put(0, 5).put(0, 2).put(0, 4);               // no partitions: the posts at 0 and 1
-  bits.put(0, 6).put(0, 16);                        // one residue, type 0
-  bits.put(0, 24).put(0, 24).put(0, 24).put(0, 6);  // empty, grouping 1, one partition
-  bits.put(0, 8).put(0, 3).put(0, 1);               // classified by book 0, no stage
-  bits.put(0, 6).put(0, 16).put(0, 1).put(0, 1);    // one mapping: one submap, no coupling
-  bits.put(0, 2).put(0, 8).put(0, 8).put(0, 8);     // floor 0, residue 0
+// Floor 1 with no partitions, residues that use no book past their classes, one mapping and
+// one mode.
+void put_the_rest(BitWriter& bits, const std::vector<Residue>& residues) {
+  bits.put(0, 6).put(0, 16);           // one time-domain transform, as Vorbis has
+  bits.put(0, 6).put(1, 16);           // one floor, type 1
+  bits.put(0, 5).put(0, 2).put(0, 4);  // no partitions: the posts at 0 and 1
+  bits.put(residues.size() - 1, 6);
+  for (const Residue& residue : residues) {
+    bits.put(0, 16);                        // type 0
+    bits.put(0, 24).put(0, 24).put(0, 24);  // empty, grouping 1
+    bits.put(residue.classifications - 1, 6).put(residue.class_book, 8);
+    for (uint32_t i = 0; i < residue.classifications; ++i) bits.put(0, 3).put(0, 1);  // no stage
+  }
+  bits.put(0, 6).put(0, 16).put(0, 1).put(0, 1);             // one mapping: one submap, no coupling
+  bits.put(0, 2).put(0, 8).put(0, 8).put(0, 8);              // floor 0, residue 0
   bits.put(0, 6).put(0, 1).put(0, 16).put(0, 16).put(0, 8);  // one mode: short blocks
   bits.put(1, 1);                                            // framing
 }
 
-std::string identification() {
+std::string identification(const StreamShape& shape) {
   BitWriter bits;
-  bits.put(1, 8).put("vorbis").put(0, 32).put(1, 8).put(kRate, 32);
-  bits.put(0, 32).put(0, 32).put(0, 32).put(kShortBlockLog, 4).put(kLongBlockLog, 4).put(1, 1);
+  bits.put(1, 8).put("vorbis").put(0, 32).put(shape.channels, 8).put(shape.rate, 32);
+  bits.put(0, 32).put(0, 32).put(0, 32);
+  bits.put(shape.short_block_log, 4).put(shape.long_block_log, 4).put(1, 1);
   return bits.bytes();
 }
 
@@ -122,31 +124,46 @@ void put_packet(ogg_stream_state& stream, const std::string& bytes, long number,
 
 }  // namespace
 
-std::string VorbisSetup(const std::vector<Codebook>& codebooks) {
+std::string VorbisSetup(const std::vector<Codebook>& codebooks,
+                        const std::vector<Residue>& residues) {
   BitWriter bits;
   bits.put(5, 8).put("vorbis").put(codebooks.size() - 1, 8);
   for (const Codebook& book : codebooks) put_codebook(bits, book);
-  put_the_rest(bits);
+  put_the_rest(bits, residues.empty() ? std::vector<Residue>{Residue{}} : residues);
   return bits.bytes();
 }
 
 std::string VorbisStream(const std::string& setup, int serial, size_t comment_bytes,
-                         const std::vector<std::string>& comments) {
+                         const StreamShape& shape, const std::vector<std::string>& comments) {
   ogg_stream_state stream;
   ogg_stream_init(&stream, serial);
-  put_packet(stream, identification(), 0, 0, false);
+  put_packet(stream, identification(shape), 0, 0, false);
   std::string bytes = pages_of(stream, true);
   put_packet(stream, comment(comment_bytes, comments), 1, 0, false);
   put_packet(stream, setup, 2, 0, false);
   bytes += pages_of(stream, true);
-  const int half_block = 1 << (kShortBlockLog - 1);
-  for (int i = 0; i < kSilentPackets; ++i) {
-    const bool last = i + 1 == kSilentPackets;
-    put_packet(stream, std::string(1, '\0'), 3 + i, i * half_block, last);
+  const int half_block = 1 << (shape.short_block_log - 1);
+  for (int i = 0; i < shape.packets; ++i) {
+    const bool last = i + 1 == shape.packets;
+    const bool ends_first_page = shape.packets_per_page > 0 && i + 1 == shape.packets_per_page;
+    ogg_int64_t granule = i * half_block;
+    if (ends_first_page && shape.first_granule >= 0) granule = shape.first_granule;
+    if (last && shape.last_granule >= 0) granule = shape.last_granule;
+    put_packet(stream, std::string(1, '\0'), 3 + i, granule, last);
+    if (shape.packets_per_page > 0 && (i + 1) % shape.packets_per_page == 0) {
+      bytes += pages_of(stream, true);
+    }
   }
   bytes += pages_of(stream, true);
   ogg_stream_clear(&stream);
   return bytes;
+}
+
+std::string VorbisSilence(int milliseconds) {
+  StreamShape shape;
+  const int frames_a_packet = 1 << (shape.short_block_log - 1);
+  shape.packets = static_cast<int>(shape.rate) / 1000 * milliseconds / frames_a_packet + 1;
+  return VorbisStream(VorbisSetup({{2}}), 1, 0, shape);
 }
 
 size_t OggPageSize(const std::string& bytes, size_t at) {

@@ -15,14 +15,40 @@ struct Codebook {
   bool lattice = false;  // with values on a lattice (lookup type 1), else with none
 };
 
-// The setup header's packet.
-std::string VorbisSetup(const std::vector<Codebook>& codebooks);
+// A residue the setup header declares after the codebooks: classified over codebook class_book.
+struct Residue {
+  uint32_t classifications = 1;
+  uint32_t class_book = 0;
+};
+
+// The setup header's packet; without residues, one that uses codebook 0 with one
+// classification.
+std::string VorbisSetup(const std::vector<Codebook>& codebooks,
+                        const std::vector<Residue>& residues = {});
+
+// What the identification header says and how much silence follows the headers, in packets of
+// short blocks. The packets and block sizes are what a stream of half a second at 44.1 kHz has.
+struct StreamShape {
+  uint32_t rate = 44100;
+  int channels = 1;
+  int short_block_log = 8;  // 256 samples
+  int long_block_log = 11;
+  int packets = 175;
+  int packets_per_page = 0;    // 0: as many as a page holds
+  int64_t first_granule = -1;  // the first audio page's granule position, if not where it ends
+  int64_t last_granule = -1;   // the last page's granule position, if not where the audio ends
+};
 
 // The stream's pages: the identification header alone on the first page, a comment header of
 // about comment_bytes followed by the comments given, the setup packet as given, then silence;
 // several pages where the headers take them.
 std::string VorbisStream(const std::string& setup, int serial, size_t comment_bytes = 0,
+                         const StreamShape& shape = {},
                          const std::vector<std::string>& comments = {});
+
+// A track of silence about the milliseconds long, at 44.1 kHz in packets of short blocks, which
+// the mixer plays as it is.
+std::string VorbisSilence(int milliseconds);
 
 // The size of the Ogg page at the position.
 size_t OggPageSize(const std::string& bytes, size_t at);
