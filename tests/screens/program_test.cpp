@@ -340,6 +340,66 @@ bool TrackWithManyLargeCodebooks(const std::string& path) {
   return true;
 }
 
+// "OggS" and 0xFF over and over: a false page every 64 bytes, each claiming some 60 KB, whose
+// check fails only once all of it has been summed.
+std::string FalsePages(size_t size) {
+  const std::string one = "OggS" + std::string(60, '\xFF');
+  std::string pages;
+  while (pages.size() < size) pages += one;
+  return pages;
+}
+
+const size_t kFalsePagesBytes = 4 * 1000 * 1000 - 100 * 1000;
+
+// A good track a byte into the file, then false pages to the budget.
+bool TrackAmongFalsePages(const std::string& path) {
+  const std::string track = Track();
+  if (track.empty()) return false;
+  WriteBytes(path, "x" + track + FalsePages(kFalsePagesBytes));
+  return true;
+}
+
+bool FalsePagesAlone(const std::string& path) {
+  WriteBytes(path, FalsePages(kFalsePagesBytes));
+  return true;
+}
+
+// 2 KB: two streams whose 64 residues each classify four ways over 8 dimensions, which the
+// decoder builds millions of small decode maps for at every start and loop.
+bool TrackWithManyResidues(const std::string& path) {
+  const std::string setup = test::VorbisSetup({{65536, 8}}, std::vector<test::Residue>(64, {4, 0}));
+  WriteBytes(path, test::VorbisStream(setup, 1) + test::VorbisStream(setup, 2));
+  return true;
+}
+
+bool TrackOfOneHertz(const std::string& path) {
+  WriteBytes(path, test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {1}));
+  return true;
+}
+
+// Blocks of 64 samples at 8 kHz: the mixer's resampler gives nothing for 32 reads.
+bool TrackOfTinyBlocks(const std::string& path) {
+  WriteBytes(path, test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {8000, 1, 6, 6, 130}));
+  return true;
+}
+
+// 1024 short streams that switch rate and channels, each starting the resampler afresh.
+bool TrackSwitchingFormats(const std::string& path) {
+  std::string chain;
+  for (int serial = 1; serial <= 1024; ++serial) {
+    const test::StreamShape shape =
+        serial % 2 ? test::StreamShape{22050, 1, 8, 8, 4} : test::StreamShape{48000, 2, 8, 8, 4};
+    chain += test::VorbisStream(test::VorbisSetup({{2}}), serial, 0, shape);
+  }
+  WriteBytes(path, chain);
+  return true;
+}
+
+// A real track whose tags loop one sample: the mixer would seek for every frame it plays.
+bool TrackLoopingOneSample(const std::string& path) {
+  return test::WriteOgg(path, 2000, {44100, 2, "-c LOOPSTART=44100 -c LOOPLENGTH=1"});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileStartTest,
     testing::Values(
@@ -373,6 +433,65 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "Couldn't load music content/title.ogg: codebook 0 has 262144 entries, more "
                      "than the 65536 a codebook may have",
+                     nullptr},
+        HostileStart{"MusicAmongFalsePages",
+                     "title.ogg",
+                     TrackAmongFalsePages,
+                     {},
+                     0,
+                     nullptr,
+                     "Couldn't load music"},
+        HostileStart{"MusicOfFalsePagesAlone",
+                     "title.ogg",
+                     FalsePagesAlone,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: no Ogg page in its first 65536 bytes, "
+                     "where the decoder looks for one",
+                     nullptr},
+        HostileStart{"MusicWithManyResidues",
+                     "title.ogg",
+                     TrackWithManyResidues,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: residue 0 has 65536 decode map "
+                     "entries in all, more than the 16384 a stream's residues may have",
+                     nullptr},
+        HostileStart{"MusicOfOneHertz",
+                     "title.ogg",
+                     TrackOfOneHertz,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: 1 Hz, where the mixer takes 8000 to "
+                     "192000 Hz",
+                     nullptr},
+        HostileStart{"MusicOfTinyBlocks",
+                     "title.ogg",
+                     TrackOfTinyBlocks,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: the mixer would read more than 10 "
+                     "times in a row without finding anything to play, and stop the music: blocks "
+                     "of 64 and 64 samples at 8000 Hz are too short for its resampler",
+                     nullptr},
+        HostileStart{"MusicSwitchingFormats",
+                     "title.ogg",
+                     TrackSwitchingFormats,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: the mixer would read more than 10 "
+                     "times in a row without finding anything to play, and stop the music: streams "
+                     "1 to 4 are too short for its resampler, which starts afresh at each change "
+                     "of rate or channels",
+                     nullptr},
+        HostileStart{"MusicLoopingOneSample",
+                     "title.ogg",
+                     TrackLoopingOneSample,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: its loop from sample 44100 to 44101 "
+                     "lasts 1 sample at 44100 Hz, and the mixer would seek back more than 4 times "
+                     "a second to play it on",
                      nullptr},
         HostileStart{"NoSoundDevice", nullptr, nullptr, NoSoundDevice(), 0,
                      "No sound: Audio target 'no-such-audio-driver' not available",
