@@ -19,7 +19,7 @@ uint64_t resampler_padding(long rate, int device_rate) {
 }  // namespace
 
 MixerReads::MixerReads(int device_rate, int chunk_frames)
-    : device_rate_(device_rate), chunk_frames_(static_cast<uint64_t>(chunk_frames)) {}
+    : device_rate_(device_rate), chunk_frames_(static_cast<uint64_t>(std::max(chunk_frames, 1))) {}
 
 void MixerReads::start_stream(long rate, int channels) {
   if (rate == rate_ && channels == channels_) return;
