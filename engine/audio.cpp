@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <random>
 
-#include "engine/content_file.h"
-#include "engine/ogg.h"
-#include "engine/vorbis.h"
-#include "engine/wave.h"
+#include "engine/content/content_file.h"
+#include "engine/content/ogg.h"
+#include "engine/content/vorbis.h"
+#include "engine/content/wave.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/content_file.h"
-#include "engine/png.h"
-#include "engine/png_decoder.h"
+#include "engine/content/content_file.h"
+#include "engine/content/png.h"
+#include "engine/content/png_decoder.h"
 
 namespace {
 

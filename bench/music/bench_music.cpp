@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/ogg.h"
-#include "engine/vorbis.h"
+#include "engine/content/ogg.h"
+#include "engine/content/vorbis.h"
 #include "tests/support/vorbis_stream.h"
 
 namespace {

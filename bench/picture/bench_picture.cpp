@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/png.h"
-#include "engine/png_decoder.h"
+#include "engine/content/png.h"
+#include "engine/content/png_decoder.h"
 #include "tests/support/png_bytes.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content_file.h"
+#include "engine/content/content_file.h"
 #include "tests/support/helpers.h"
 #include "tests/support/vorbis_stream.h"
 

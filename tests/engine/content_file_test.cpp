@@ -1,4 +1,4 @@
-#include "engine/content_file.h"
+#include "engine/content/content_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/content_file.h"
+#include "engine/content/content_file.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/helpers.h"
 #include "tests/support/png_bytes.h"

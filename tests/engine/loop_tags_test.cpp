@@ -1,4 +1,4 @@
-#include "engine/loop_tags.h"
+#include "engine/content/loop_tags.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "engine/ogg_sync.h"
+#include "engine/content/ogg_sync.h"
 #include "tests/support/vorbis_stream.h"
 
 namespace {

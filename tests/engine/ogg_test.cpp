@@ -1,4 +1,4 @@
-#include "engine/ogg.h"
+#include "engine/content/ogg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/png.h"
+#include "engine/content/png.h"
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/bytes.h"
-#include "engine/content_file.h"
-#include "engine/png_decoder.h"
+#include "engine/content/bytes.h"
+#include "engine/content/content_file.h"
+#include "engine/content/png_decoder.h"
 #include "tests/support/helpers.h"
 #include "tests/support/png_bytes.h"
 

@@ -1,12 +1,12 @@
-#include "engine/vorbis.h"
+#include "engine/content/vorbis.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/content_file.h"
-#include "engine/ogg.h"
+#include "engine/content/content_file.h"
+#include "engine/content/ogg.h"
 #include "tests/support/helpers.h"
 #include "tests/support/vorbis_stream.h"
 

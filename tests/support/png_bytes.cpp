@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/bytes.h"
+#include "engine/content/bytes.h"
 
 namespace test {
 

@@ -1,4 +1,4 @@
-#include "engine/loop_tags.h"
+#include "engine/content/loop_tags.h"
 
 #include <strings.h>
 

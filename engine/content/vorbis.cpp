@@ -1,4 +1,4 @@
-#include "engine/vorbis.h"
+#include "engine/content/vorbis.h"
 
 #include <ogg/ogg.h>
 
@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/content_file.h"
-#include "engine/loop_tags.h"
-#include "engine/mixer_reads.h"
-#include "engine/ogg.h"
-#include "engine/ogg_sync.h"
-#include "engine/setup_header.h"
+#include "engine/content/content_file.h"
+#include "engine/content/loop_tags.h"
+#include "engine/content/mixer_reads.h"
+#include "engine/content/ogg.h"
+#include "engine/content/ogg_sync.h"
+#include "engine/content/setup_header.h"
 
 namespace {
 

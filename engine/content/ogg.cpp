@@ -1,6 +1,6 @@
-#include "engine/ogg.h"
+#include "engine/content/ogg.h"
 
-#include "engine/ogg_sync.h"
+#include "engine/content/ogg_sync.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine/png.h"
+#include "engine/content/png.h"
 
-#include "engine/bytes.h"
+#include "engine/content/bytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "engine/setup_header.h"
+#include "engine/content/setup_header.h"
 
 #include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/content_file.h"
+#include "engine/content/content_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/ogg_sync.h"
+#include "engine/content/ogg_sync.h"
 
 #include <cstring>
 

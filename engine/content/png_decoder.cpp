@@ -1,4 +1,4 @@
-#include "engine/png_decoder.h"
+#include "engine/content/png_decoder.h"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/png.h"
+#include "engine/content/png.h"
 
 namespace {
 

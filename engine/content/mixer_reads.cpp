@@ -1,4 +1,4 @@
-#include "engine/mixer_reads.h"
+#include "engine/content/mixer_reads.h"
 
 #include <algorithm>
 

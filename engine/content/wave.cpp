@@ -1,11 +1,11 @@
-#include "engine/wave.h"
+#include "engine/content/wave.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 
-#include "engine/bytes.h"
-#include "engine/content_file.h"
+#include "engine/content/bytes.h"
+#include "engine/content/content_file.h"
 
 namespace {
 
