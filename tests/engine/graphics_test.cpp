@@ -433,6 +433,12 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteBytes(path, png);
                      },
                      "IDAT: CRC error"},
+        // The size of a header that failed its check is no size at all.
+        RefusedImage{"HeaderFailingItsCheck",
+                     [](const std::string& path) {
+                       WriteBytes(path, test::WithUncheckedWidth(test::GradientPng(16, 1), 8363));
+                     },
+                     "IHDR: CRC error"},
         RefusedImage{"NoSize",
                      [](const std::string& path) { WriteBytes(path, test::PngOfNoSize()); },
                      "Invalid IHDR data: Image width is zero in IHDR; Image height is zero in "
