@@ -127,4 +127,10 @@ std::string WithUncheckedWidth(const std::string& png, uint32_t width) {
   return png.substr(0, width_at) + big_endian + png.substr(width_at + 4);
 }
 
+std::string GradientPngFailingAdler(uint32_t width, uint32_t height) {
+  std::string stream = ZlibCompressed(GradientRows(width, height));
+  stream.back() ^= 1;  // the check is the stream's last four bytes
+  return Png(width, height, stream);
+}
+
 }  // namespace test
