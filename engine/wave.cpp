@@ -35,6 +35,7 @@ const uint16_t kALaw = 6;
 const uint16_t kMuLaw = 7;
 const uint16_t kImaAdpcm = 0x11;
 const uint16_t kExtensible = 0xFFFE;
+const uint64_t kRiffSizeAt = 4;
 const uint64_t kRiffHeaderBytes = 12;
 const uint64_t kChunkHeaderBytes = 8;
 const uint64_t kFormatBytes = 16;
@@ -95,13 +96,20 @@ void read_format(const std::string& bytes, uint64_t at, uint64_t size, WaveHeade
   header.encoding = header.tag == kExtensible ? extensible_encoding(header.format) : header.tag;
 }
 
+// Where the loader stops looking for chunks: the RIFF chunk's end, unless it claims no size.
+uint64_t riff_end(const std::string& bytes) {
+  const uint64_t claimed = Bytes::LittleEndian32(bytes, kRiffSizeAt);
+  return claimed == 0 ? bytes.size() : kRiffSizeAt + 4 + claimed;
+}
+
 // As SDL's loader goes by them: the first fmt chunk and the first data chunk, which must come
-// after it, each chunk padded to an even size. Without a fmt chunk before the data, the rest is
-// looked through only to say whether one comes after it.
+// after it, each chunk padded to an even size, within the RIFF chunk. Without a fmt chunk before
+// the data, the rest is looked through only to say whether one comes after it.
 WaveHeader read_wave_header(const std::string& bytes) {
   WaveHeader header;
+  const uint64_t end = riff_end(bytes);
   uint64_t at = kRiffHeaderBytes;
-  while (at + kChunkHeaderBytes <= bytes.size()) {
+  while (at < end && at + kChunkHeaderBytes <= bytes.size()) {
     const uint64_t size = Bytes::LittleEndian32(bytes, at + 4);
     const uint64_t body = at + kChunkHeaderBytes;
     if (Bytes::HasTag(bytes, at, "fmt ") && header.has_data) {

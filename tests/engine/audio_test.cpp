@@ -362,6 +362,10 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
       {"three-channels.wav", wave(Format(kPcm, 3, 44100, 6, 16), 6006), 6006, ""},
       {"nine-channels.wav", wave(Format(kPcm, 9, 44100, 9, 8), 9000), 9000,
        "Invalid source channels"},
+      // Chunks past the RIFF chunk's end are not looked at.
+      {"data-past-the-end.wav",
+       "RIFF" + Le32(4 + mono8k.size()) + "WAVE" + mono8k + DataHeader(4000000), 4000000,
+       "Broken WAVE header: no data chunk after the fmt chunk"},
       // Chunks are padded to an even size.
       {"odd-chunk.wav", wave(Chunk("LIST", "odd") + mono8k, 4000000), 4000000,
        "88200000" + once_decoded},
