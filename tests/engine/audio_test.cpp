@@ -421,6 +421,42 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
   }
 }
 
+// Every encoding the encoder writes, in its own headers and blocks, from mono to eight channels
+// and from low rates to high: the mixer's sample is as large as foretold, or it refuses the file.
+TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
+  const char* const encodings[] = {"-e unsigned-integer -b 8",
+                                   "-e signed-integer -b 16",
+                                   "-e signed-integer -b 24",
+                                   "-e signed-integer -b 32",
+                                   "-e floating-point -b 32",
+                                   "-e floating-point -b 64",
+                                   "-e a-law",
+                                   "-e u-law",
+                                   "-e ima-adpcm",
+                                   "-e ms-adpcm"};
+  Wave::DeviceFormat device;
+  Mix_QuerySpec(&device.frequency, &device.format, &device.channels);
+  for (const char* encoding : encodings) {
+    for (const uint16_t channels : {1, 2, 5, 8}) {
+      for (const uint32_t rate : {8000, 44100, 192000}) {
+        const std::string label = std::string(encoding) + ", " + std::to_string(channels) +
+                                  " channels, " + std::to_string(rate) + " Hz";
+        const std::string path = content.content_path("made.wav");
+        if (!test::WriteSoxWav(path, 130, rate, channels, encoding)) {
+          GTEST_SKIP() << "sox is not installed";
+        }
+        const ContentFile file(path);
+        const std::optional<uint64_t> foretold = Wave::ConvertedBytes(file.bytes(), device);
+        Mix_Chunk* by_the_mixer = Mix_LoadWAV_RW(file.view(), 1);
+        const std::optional<uint64_t> made =
+            by_the_mixer ? std::optional<uint64_t>(by_the_mixer->alen) : std::nullopt;
+        EXPECT_EQ(foretold, made) << label;
+        Mix_FreeChunk(by_the_mixer);
+      }
+    }
+  }
+}
+
 TEST_F(AudioTest, AnOggTrackUnderAWavNameIsNoSample) {
   if (!test::WriteOgg(content.content_path("ogg.wav"), 500)) {
     GTEST_SKIP() << "oggenc is not installed";
