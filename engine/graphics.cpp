@@ -260,10 +260,7 @@ SDL_Surface* Graphics::read_picture(const std::string& path, std::string& reason
   }
   Uint32 width = 0;
   Uint32 height = 0;
-  if (!Png::ReadSize(file.bytes(), width, height)) {
-    reason = "Unsupported image format";
-    return nullptr;
-  }
+  if (!Png::ReadSize(file.bytes(), width, height, reason)) return nullptr;
   if (width > static_cast<Uint32>(largest_image_.width) ||
       height > static_cast<Uint32>(largest_image_.height)) {
     reason = std::to_string(width) + " x " + std::to_string(height) +

@@ -1,5 +1,7 @@
 #include "engine/content/png.h"
 
+#include <zlib.h>
+
 #include "engine/content/bytes.h"
 
 namespace {
@@ -8,12 +10,22 @@ constexpr char kSignature[] = "\x89PNG\r\n\x1A\n";
 // Length and type before the data, the check after it.
 constexpr size_t kChunkFrame = 12;
 constexpr size_t kHeaderDataSize = 13;
+constexpr size_t kHeaderAt = Png::kSignatureSize;
+constexpr char kUnsupported[] = "Unsupported image format";
 
 // A chunk whose type starts with a lower-case letter may be left out without harm to the
 // picture; only transparency changes what the decoder gives.
 bool PixelsNeed(const std::string& type) {
   const bool ancillary = (type[0] & 0x20) != 0;
   return !ancillary || type == "tRNS";
+}
+
+// The check covers the chunk's type and data.
+bool CheckHolds(const std::string& png, size_t at) {
+  const size_t length = Bytes::BigEndian32(png, at);
+  const Bytef* checked = reinterpret_cast<const Bytef*>(png.data() + at + 4);
+  return crc32(0, checked, static_cast<uInt>(length + 4)) ==
+         Bytes::BigEndian32(png, at + 8 + length);
 }
 
 bool IsWhole(const std::string& png, size_t at) {
@@ -29,14 +41,21 @@ size_t ChunkEnd(const std::string& png, size_t at) {
   return IsWhole(png, at) ? at + kChunkFrame + Bytes::BigEndian32(png, at) : png.size();
 }
 
-bool ReadSize(const std::string& png, Uint32& width, Uint32& height) {
-  const size_t header_end = kSignatureSize + 8 + kHeaderDataSize;
-  if (png.size() < header_end) return false;
-  if (png.compare(0, kSignatureSize, kSignature, kSignatureSize) != 0) return false;
-  if (Bytes::BigEndian32(png, kSignatureSize) != kHeaderDataSize) return false;
-  if (png.compare(kSignatureSize + 4, 4, "IHDR") != 0) return false;
-  width = Bytes::BigEndian32(png, kSignatureSize + 8);
-  height = Bytes::BigEndian32(png, kSignatureSize + 12);
+bool ReadSize(const std::string& png, Uint32& width, Uint32& height, std::string& reason) {
+  const bool starts_as_png = png.size() >= kHeaderAt + kChunkFrame + kHeaderDataSize &&
+                             png.compare(0, kSignatureSize, kSignature, kSignatureSize) == 0 &&
+                             Bytes::BigEndian32(png, kHeaderAt) == kHeaderDataSize &&
+                             png.compare(kHeaderAt + 4, 4, "IHDR") == 0;
+  if (!starts_as_png) {
+    reason = kUnsupported;
+    return false;
+  }
+  if (!CheckHolds(png, kHeaderAt)) {
+    reason = "IHDR: CRC error";
+    return false;
+  }
+  width = Bytes::BigEndian32(png, kHeaderAt + 8);
+  height = Bytes::BigEndian32(png, kHeaderAt + 12);
   return true;
 }
 

@@ -12,9 +12,10 @@ namespace Png {
 // The signature every PNG starts with; the chunks follow it.
 constexpr size_t kSignatureSize = 8;
 
-// The size in the header, or false when the bytes do not start as a PNG must: the signature,
-// then the 13 bytes of the header chunk.
-bool ReadSize(const std::string& png, Uint32& width, Uint32& height);
+// The size in the header, or false with the reason when the bytes do not start as a PNG must:
+// the signature, then the header chunk of 13 bytes whose check holds (libpng's words when it
+// fails). A size from a header that failed its check would be no size at all.
+bool ReadSize(const std::string& png, Uint32& width, Uint32& height, std::string& reason);
 
 // The signature, every critical chunk and the transparency chunk, up to the end chunk. A chunk
 // cut short by the end of the file is kept as it stands, for the decoder to refuse.

@@ -24,6 +24,9 @@ struct Decoding {
   char error[kMessageSize];
   // Those given while the chunk now read was handled: they explain an error in it.
   char warnings[kMessageSize];
+  // Those given while the last pixel data chunk that had any was read: a failed check of the
+  // whole stream is only a warning, and then the rows just stop.
+  char pixel_data_warnings[kMessageSize];
 };
 
 Decoding& StateOf(png_structp png) { return *static_cast<Decoding*>(png_get_error_ptr(png)); }
@@ -146,6 +149,12 @@ void CopyPalette(png_structp png, png_infop info, SDL_Surface* surface) {
   palette->ncolors = count;
 }
 
+bool IsPixelData(const std::string& bytes, size_t chunk_at) {
+  const size_t type_at = chunk_at + 4;
+  return chunk_at >= Png::kSignatureSize && type_at + 4 <= bytes.size() &&
+         bytes.compare(type_at, 4, "IDAT") == 0;
+}
+
 // Hands libpng one chunk at a time and stops after the one that completes the last row. libpng's
 // sequential reader would inflate all the compressed data that follows, gigabytes of it if a
 // file says so; the progressive one, once the rows are done, warns of any excess and inflates no
@@ -160,6 +169,9 @@ bool Feed(png_structp png, png_infop info, const std::string& bytes, Decoding& s
   while (at < bytes.size() && !state.complete) {
     state.warnings[0] = '\0';
     png_process_data(png, info, data + at, end - at);
+    if (state.warnings[0] && IsPixelData(bytes, at)) {
+      std::memcpy(state.pixel_data_warnings, state.warnings, kMessageSize);
+    }
     at = end;
     if (at < bytes.size()) end = Png::ChunkEnd(bytes, at);
   }
@@ -175,9 +187,12 @@ bool IsCrcError(const char* error) {
 }
 
 // A chunk's data is checked only once it has been read: what libpng said of broken data before
-// the check failed follows from the damage and would only hide it.
+// the check failed follows from the damage and would only hide it. Rows that stop without an
+// error are explained by what libpng warned of while it inflated them.
 std::string Reason(const Decoding& state) {
-  if (!state.error[0]) return "Not enough image data";
+  if (!state.error[0]) {
+    return state.pixel_data_warnings[0] ? state.pixel_data_warnings : "Not enough image data";
+  }
   if (!state.warnings[0] || IsCrcError(state.error)) return state.error;
   return std::string(state.error) + ": " + state.warnings;
 }

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/content/bytes.h"
 #include "engine/content/content_file.h"
@@ -17,44 +18,98 @@ struct WaveHeader {
   bool has_format = false;
   bool has_data = false;
   bool format_after_data = false;
-  uint16_t encoding = 0;
+  uint16_t tag = 0;
+  uint16_t encoding = 0;  // the tag, or what an extensible header names; 0 for one unknown
   uint16_t channels = 0;
   uint32_t frequency = 0;
   uint16_t block_align = 0;
   uint16_t bits = 0;
+  std::string format;       // the fmt chunk's body, as much of it as the loader reads
   uint64_t data_bytes = 0;  // what the file holds of it, whatever its chunk claims
 };
 
 const uint16_t kPcm = 1;
+const uint16_t kMsAdpcm = 2;
 const uint16_t kIeeeFloat = 3;
+const uint16_t kALaw = 6;
+const uint16_t kMuLaw = 7;
+const uint16_t kImaAdpcm = 0x11;
 const uint16_t kExtensible = 0xFFFE;
+const uint64_t kRiffSizeAt = 4;
 const uint64_t kRiffHeaderBytes = 12;
 const uint64_t kChunkHeaderBytes = 8;
 const uint64_t kFormatBytes = 16;
+const uint64_t kFormatBytesRead = 1046;  // the loader's limit: enough for 256 coefficient pairs
+const uint64_t kExtraSizeAt = 16;
+const uint64_t kSamplesPerBlockAt = 18;  // in an extensible header, the valid bits instead
 const uint64_t kExtensibleFormatBytes = 40;
-const uint64_t kSubformatAt = 24;  // its first two bytes are the encoding
+const uint16_t kExtensibleExtraBytes = 22;
+const uint64_t kSubformatAt = 24;  // its first two bytes are the encoding, the rest fixed
+const char kSubformatRest[] = "\0\0\0\0\x10\0\x80\0\0\xaa\0\x38\x9b\x71";
+const uint64_t kSubformatRestBytes = 14;
+const uint64_t kCoefficientCountAt = 20;
+const uint64_t kCoefficientsAt = 22;
+const uint64_t kCoefficientPairBytes = 4;
+const uint64_t kMostCoefficientPairs = 256;  // what a block's one-byte index reaches
+// The pairs every MS ADPCM header starts with.
+const int16_t kPresetCoefficients[] = {256, 0,   512, -256, 0,    0,   192,
+                                       64,  240, 0,   460,  -208, 392, -232};
+const uint64_t kPresetPairs = 7;
+const uint64_t kMsBlockHeaderBytesPerChannel = 7;   // its two samples are decoded too
+const uint64_t kImaBlockHeaderBytesPerChannel = 4;  // its one sample is decoded too
+const uint64_t kImaWordBytes = 4;                   // eight samples of a channel
+const uint64_t kAdpcmBits = 4;
+const uint64_t kDecodedSampleBytes = 2;  // ADPCM, A-law and mu-law decode to 16 bits
+const uint64_t kFloatBits = 32;          // what the converter works in
+const uint16_t kWidenedBits = 24;        // PCM decoded to 32 bits a sample
+const int kMostLoadedChannels = 255;     // the loader's audio spec counts them in a byte
+const int kMostConvertedChannels = 8;
+const int kMostConvertedFrequency = INT_MAX / 512;  // past it the converter refuses the rate
+
+// The size of what follows the common fields, 0 in a header too short to say.
+uint16_t extra_bytes(const std::string& format) {
+  return format.size() >= kExtraSizeAt + 2 ? Bytes::LittleEndian16(format, kExtraSizeAt) : 0;
+}
+
+uint16_t extensible_encoding(const std::string& format) {
+  if (format.size() < kExtensibleFormatBytes || extra_bytes(format) < kExtensibleExtraBytes) {
+    return 0;
+  }
+  const uint64_t rest_at = kSubformatAt + 2;
+  if (format.compare(rest_at, kSubformatRestBytes, kSubformatRest, kSubformatRestBytes) != 0) {
+    return 0;
+  }
+  const uint16_t encoding = Bytes::LittleEndian16(format, kSubformatAt);
+  const uint16_t known[] = {kPcm, kMsAdpcm, kIeeeFloat, kALaw, kMuLaw, kImaAdpcm};
+  return std::find(std::begin(known), std::end(known), encoding) != std::end(known) ? encoding : 0;
+}
 
 void read_format(const std::string& bytes, uint64_t at, uint64_t size, WaveHeader& header) {
   if (size < kFormatBytes || at + kFormatBytes > bytes.size()) return;
   header.has_format = true;
-  header.encoding = Bytes::LittleEndian16(bytes, at);
+  header.format = bytes.substr(at, std::min(size, kFormatBytesRead));
+  header.tag = Bytes::LittleEndian16(bytes, at);
   header.channels = Bytes::LittleEndian16(bytes, at + 2);
   header.frequency = Bytes::LittleEndian32(bytes, at + 4);
   header.block_align = Bytes::LittleEndian16(bytes, at + 12);
   header.bits = Bytes::LittleEndian16(bytes, at + 14);
-  if (header.encoding == kExtensible && size >= kExtensibleFormatBytes &&
-      at + kExtensibleFormatBytes <= bytes.size()) {
-    header.encoding = Bytes::LittleEndian16(bytes, at + kSubformatAt);
-  }
+  header.encoding = header.tag == kExtensible ? extensible_encoding(header.format) : header.tag;
+}
+
+// Where the loader stops looking for chunks: the RIFF chunk's end, unless it claims no size.
+uint64_t riff_end(const std::string& bytes) {
+  const uint64_t claimed = Bytes::LittleEndian32(bytes, kRiffSizeAt);
+  return claimed == 0 ? bytes.size() : kRiffSizeAt + 4 + claimed;
 }
 
 // As SDL's loader goes by them: the first fmt chunk and the first data chunk, which must come
-// after it, each chunk padded to an even size. Without a fmt chunk before the data, the rest is
-// looked through only to say whether one comes after it.
+// after it, each chunk padded to an even size, within the RIFF chunk. Without a fmt chunk before
+// the data, the rest is looked through only to say whether one comes after it.
 WaveHeader read_wave_header(const std::string& bytes) {
   WaveHeader header;
+  const uint64_t end = riff_end(bytes);
   uint64_t at = kRiffHeaderBytes;
-  while (at + kChunkHeaderBytes <= bytes.size()) {
+  while (at < end && at + kChunkHeaderBytes <= bytes.size()) {
     const uint64_t size = Bytes::LittleEndian32(bytes, at + 4);
     const uint64_t body = at + kChunkHeaderBytes;
     if (Bytes::HasTag(bytes, at, "fmt ") && header.has_data) {
@@ -89,35 +144,202 @@ std::string header_fault(const WaveHeader& header) {
   return "";
 }
 
-// PCM and float by their frame size (the smaller, should the header's two disagree, so that it
-// holds whichever the decoder goes by); the compressed formats SDL decodes (ADPCM, mu-law, a-law)
-// at their densest, two 4-bit samples to a byte.
-uint64_t frames_at_most(const WaveHeader& header) {
-  if (header.encoding == kPcm || header.encoding == kIeeeFloat) {
-    const uint64_t sample_frame = header.channels * ((header.bits + 7) / 8);
-    return header.data_bytes / std::min<uint64_t>(header.block_align, sample_frame);
-  }
-  return 2 * header.data_bytes / header.channels;
+// What the mixer's loader makes of the data chunk: samples in a format, before any conversion.
+struct Samples {
+  uint16_t format = 0;  // 0: the loader refuses the header, in words of its own
+  int channels = 0;
+  int frequency = 0;
+  uint64_t bytes = 0;
+};
+
+Samples decoded(const WaveHeader& header, uint16_t format, uint64_t bytes) {
+  return {format, header.channels, static_cast<int>(header.frequency), bytes};
 }
 
-uint64_t decoded_bytes(const WaveHeader& header, const Wave::DeviceFormat& device) {
-  const uint64_t frames = frames_at_most(header);
-  const uint64_t resampled = (frames * device.frequency + header.frequency - 1) / header.frequency;
-  return resampled * device.channels * (SDL_AUDIO_BITSIZE(device.format) / 8);
+uint16_t pcm_format(uint16_t bits) {
+  switch (bits) {
+    case 8:
+      return AUDIO_U8;
+    case 16:
+      return AUDIO_S16LSB;
+    case kWidenedBits:
+    case 32:
+      return AUDIO_S32LSB;
+    default:
+      return 0;
+  }
+}
+
+// Frames of the block size, as many as the data holds whole. 24-bit samples are widened to 32.
+Samples pcm_samples(const WaveHeader& header) {
+  const uint16_t format = header.encoding == kIeeeFloat
+                              ? (header.bits == kFloatBits ? AUDIO_F32LSB : 0)
+                              : pcm_format(header.bits);
+  const uint64_t frame_bits = static_cast<uint64_t>(header.channels) * header.bits;
+  if (format == 0 || frame_bits % (header.block_align * 8u) != 0) return {};
+  const uint64_t frames = header.data_bytes / header.block_align;
+  const uint64_t sample_bytes = SDL_AUDIO_BITSIZE(format) / 8;
+  const uint64_t bytes = header.bits == kWidenedBits ? frames * header.channels * sample_bytes
+                                                     : frames * header.block_align;
+  return decoded(header, format, bytes);
+}
+
+// A-law and mu-law: a byte a sample.
+Samples companded_samples(const WaveHeader& header) {
+  if (header.bits != 8 || header.block_align != header.channels) return {};
+  const uint64_t frames = header.data_bytes / header.block_align;
+  return decoded(header, AUDIO_S16SYS, frames * header.channels * kDecodedSampleBytes);
+}
+
+// Whole blocks only: the loader drops one cut short by the end of the data.
+Samples adpcm_samples(const WaveHeader& header, uint64_t samples_per_block) {
+  const uint64_t frames = header.data_bytes / header.block_align * samples_per_block;
+  return decoded(header, AUDIO_S16SYS, frames * header.channels * kDecodedSampleBytes);
+}
+
+// The coefficient table must be whole, start with the preset pairs and be declared in full.
+bool ms_coefficients_hold(const WaveHeader& header) {
+  const std::string& format = header.format;
+  if (format.size() < kCoefficientsAt) return false;
+  const uint64_t pairs =
+      std::min<uint64_t>(Bytes::LittleEndian16(format, kCoefficientCountAt), kMostCoefficientPairs);
+  const uint64_t table_bytes = pairs * kCoefficientPairBytes;
+  if (format.size() < kCoefficientsAt + table_bytes || pairs < kPresetPairs) return false;
+  if (extra_bytes(format) < kCoefficientsAt - kSamplesPerBlockAt + table_bytes) {
+    return false;
+  }
+  for (uint64_t i = 0; i < 2 * kPresetPairs; ++i) {
+    const auto value = static_cast<int16_t>(Bytes::LittleEndian16(format, kCoefficientsAt + 2 * i));
+    if (value != kPresetCoefficients[i]) return false;
+  }
+  return true;
+}
+
+// A block's header holds each channel's first two samples; its data, four bits a sample.
+Samples ms_adpcm_samples(const WaveHeader& header) {
+  const uint64_t block_header = kMsBlockHeaderBytesPerChannel * header.channels;
+  if (header.channels > 2 || header.bits != kAdpcmBits || header.block_align < block_header ||
+      header.tag == kExtensible || !ms_coefficients_hold(header)) {
+    return {};
+  }
+  const uint64_t data_samples =
+      (header.block_align - block_header) * 8 / (kAdpcmBits * header.channels);
+  uint64_t samples_per_block = Bytes::LittleEndian16(header.format, kSamplesPerBlockAt);
+  if (samples_per_block == 0) samples_per_block = data_samples + 2;
+  if (samples_per_block == 1 || data_samples + 2 < samples_per_block) return {};
+  return adpcm_samples(header, samples_per_block);
+}
+
+// A block's header holds each channel's first sample; its data, words of eight samples a channel
+// in turn. A block too small for its last word stops the loader at the first block.
+Samples ima_adpcm_samples(const WaveHeader& header) {
+  const uint64_t block_header = kImaBlockHeaderBytesPerChannel * header.channels;
+  if (header.bits != kAdpcmBits || header.block_align < block_header ||
+      header.block_align % kImaWordBytes != 0) {
+    return {};
+  }
+  const uint64_t data_bytes = header.block_align - block_header;
+  const uint64_t data_samples = data_bytes * 8 / (kAdpcmBits * header.channels);
+  uint64_t samples_per_block = 0;
+  const bool has_count = header.format.size() >= kSamplesPerBlockAt + 2 &&
+                         (header.tag == kExtensible || extra_bytes(header.format) >= 2);
+  if (has_count) samples_per_block = Bytes::LittleEndian16(header.format, kSamplesPerBlockAt);
+  if (samples_per_block == 0) samples_per_block = data_samples + 1;
+  if (data_samples + 1 < samples_per_block) return {};
+  const uint64_t words = (samples_per_block - 1 + 7) / 8;
+  if (words * kImaWordBytes * header.channels > data_bytes) return decoded(header, AUDIO_S16SYS, 0);
+  return adpcm_samples(header, samples_per_block);
+}
+
+Samples loaded_samples(const WaveHeader& header) {
+  if (header.channels > kMostLoadedChannels || header.frequency > INT_MAX) return {};
+  switch (header.encoding) {
+    case kPcm:
+    case kIeeeFloat:
+      return pcm_samples(header);
+    case kALaw:
+    case kMuLaw:
+      return companded_samples(header);
+    case kMsAdpcm:
+      return ms_adpcm_samples(header);
+    case kImaAdpcm:
+      return ima_adpcm_samples(header);
+    default:
+      return {};
+  }
+}
+
+bool same_layout(const Samples& samples, const Wave::DeviceFormat& device) {
+  return samples.channels == device.channels && samples.frequency == device.frequency;
+}
+
+// The resampler is written for these channel counts alone.
+bool resamples_to(int channels) {
+  return channels == 1 || channels == 2 || channels == 4 || channels == 6 || channels == 8;
+}
+
+bool converter_takes(const Samples& samples, const Wave::DeviceFormat& device) {
+  if (same_layout(samples, device) && samples.format == device.format) return true;
+  const bool resampled = samples.frequency != device.frequency;
+  return samples.channels <= kMostConvertedChannels &&
+         samples.frequency < kMostConvertedFrequency &&
+         (!resampled || resamples_to(device.channels));
+}
+
+// As the mixer hands the samples to SDL's converter and it works through them: to 32-bit float,
+// to the device's channels, to its rate (whole frames, rounded down), to its format.
+uint64_t converted_bytes(const Samples& samples, const Wave::DeviceFormat& device) {
+  if (same_layout(samples, device) && samples.format == device.format) return samples.bytes;
+  // The mixer means to drop a partial frame; for a frame of other than a power of two bytes
+  // its mask takes off something else, and that is what is converted.
+  const uint64_t frame = SDL_AUDIO_BITSIZE(samples.format) / 8 * samples.channels;
+  uint64_t bytes = samples.bytes & ~(frame - 1);
+  const uint16_t kind_mask = static_cast<uint16_t>(~SDL_AUDIO_MASK_ENDIAN);
+  if (same_layout(samples, device) && (samples.format & kind_mask) == (device.format & kind_mask)) {
+    return bytes;  // at most the bytes are swapped
+  }
+  if (!SDL_AUDIO_ISFLOAT(samples.format)) {
+    bytes = bytes * kFloatBits / SDL_AUDIO_BITSIZE(samples.format);
+  }
+  if (samples.channels != device.channels) {
+    bytes = bytes / samples.channels * device.channels;
+  }
+  if (samples.frequency != device.frequency) {
+    const uint64_t float_frame = kFloatBits / 8 * device.channels;
+    bytes = bytes / float_frame * device.frequency / samples.frequency * float_frame;
+  }
+  if (!SDL_AUDIO_ISFLOAT(device.format)) {
+    bytes = bytes * SDL_AUDIO_BITSIZE(device.format) / kFloatBits;
+  }
+  return bytes;
+}
+
+// Nothing when the loader or the converter would refuse the sample in words of their own.
+std::optional<uint64_t> converted_size(const WaveHeader& header, const Wave::DeviceFormat& device) {
+  const Samples samples = loaded_samples(header);
+  if (samples.format == 0 || !converter_takes(samples, device)) return std::nullopt;
+  return converted_bytes(samples, device);
 }
 
 }  // namespace
 
 namespace Wave {
 
+std::optional<uint64_t> ConvertedBytes(const std::string& bytes, const DeviceFormat& device) {
+  if (!is_riff_wave(bytes)) return std::nullopt;
+  const WaveHeader header = read_wave_header(bytes);
+  if (!header_fault(header).empty()) return std::nullopt;
+  return converted_size(header, device);
+}
+
 std::string Refusal(const std::string& bytes, const DeviceFormat& device) {
   if (!is_riff_wave(bytes)) return kUnrecognized;
   const WaveHeader header = read_wave_header(bytes);
   const std::string fault = header_fault(header);
   if (!fault.empty()) return "Broken WAVE header: " + fault;
-  const uint64_t decoded = decoded_bytes(header, device);
-  if (decoded <= static_cast<uint64_t>(ContentBudget::kSampleBytes)) return "";
-  return std::to_string(decoded) + " bytes once decoded, more than the " +
+  const std::optional<uint64_t> converted = converted_size(header, device);
+  if (!converted || *converted <= static_cast<uint64_t>(ContentBudget::kSampleBytes)) return "";
+  return std::to_string(*converted) + " bytes once decoded, more than the " +
          std::to_string(ContentBudget::kSampleBytes) + " bytes a sample may have";
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Wave {
@@ -16,7 +17,12 @@ struct DeviceFormat {
 };
 
 // Why the bytes are not to be decoded for the device; empty when they may be: a RIFF WAVE file
-// no larger than ContentBudget::kSampleBytes once converted.
+// no larger than ContentBudget::kSampleBytes once converted, or one whose header the mixer
+// refuses in words of its own.
 std::string Refusal(const std::string& bytes, const DeviceFormat& device);
+
+// The size of the sample the mixer's loader makes of the bytes for the device, as SDL decodes
+// and converts them; nothing when the header is broken or the mixer would refuse it.
+std::optional<uint64_t> ConvertedBytes(const std::string& bytes, const DeviceFormat& device);
 
 }  // namespace Wave

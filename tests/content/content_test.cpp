@@ -63,11 +63,11 @@ TEST_F(ContentTest, EveryFileIsWithinTheContentBudget) {
     ASSERT_TRUE(file.loaded()) << file.reason();
     Uint32 width = 0;
     Uint32 height = 0;
-    ASSERT_TRUE(Png::ReadSize(file.bytes(), width, height));
+    std::string reason;
+    ASSERT_TRUE(Png::ReadSize(file.bytes(), width, height, reason)) << reason;
     EXPECT_LE(width, static_cast<Uint32>(ContentBudget::kPictureSide));
     EXPECT_LE(height, static_cast<Uint32>(ContentBudget::kPictureSide));
     SDL_Surface* whole = IMG_Load((kContent + picture.name).c_str());
-    std::string reason;
     SDL_Surface* from_kept = PngDecoder::Decode(Png::PixelsOnly(file.bytes()), reason);
     EXPECT_TRUE(test::SameSurface(whole, from_kept)) << reason;
     SDL_FreeSurface(whole);

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/content/content_file.h"
+#include "engine/content/wave.h"
 #include "tests/support/helpers.h"
 #include "tests/support/vorbis_stream.h"
 
@@ -43,12 +45,41 @@ std::string Chunk(const std::string& id, const std::string& body) {
 }
 
 const uint16_t kPcm = 1;
+const uint16_t kMsAdpcm = 2;
+const uint16_t kIeeeFloat = 3;
+const uint16_t kALaw = 6;
+const uint16_t kMuLaw = 7;
 const uint16_t kImaAdpcm = 0x11;
+const uint16_t kAdpcmBits = 4;
+
+std::string FormatFields(uint16_t encoding, uint16_t channels, uint32_t rate, uint16_t block_align,
+                         uint16_t bits) {
+  return Le16(encoding) + Le16(channels) + Le32(rate) + Le32(rate * block_align) +
+         Le16(block_align) + Le16(bits);
+}
 
 std::string Format(uint16_t encoding, uint16_t channels, uint32_t rate, uint16_t block_align,
                    uint16_t bits) {
-  return Chunk("fmt ", Le16(encoding) + Le16(channels) + Le32(rate) + Le32(rate * block_align) +
-                           Le16(block_align) + Le16(bits));
+  return Chunk("fmt ", FormatFields(encoding, channels, rate, block_align, bits));
+}
+
+// The common fields, then the number of samples in each block.
+std::string ImaAdpcmFormat(uint16_t channels, uint32_t rate, uint16_t block_align,
+                           uint16_t samples_per_block) {
+  return Chunk("fmt ", FormatFields(kImaAdpcm, channels, rate, block_align, kAdpcmBits) + Le16(2) +
+                           Le16(samples_per_block));
+}
+
+// The common fields, the number of samples in each block, then the table of the seven
+// coefficient pairs every encoder writes.
+std::string MsAdpcmFormat(uint16_t channels, uint32_t rate, uint16_t block_align,
+                          uint16_t samples_per_block) {
+  const int16_t pairs[] = {256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232};
+  std::string table;
+  for (const int16_t value : pairs) table += Le16(static_cast<uint16_t>(value));
+  const std::string extra = Le16(samples_per_block) + Le16(7) + table;
+  return Chunk("fmt ", FormatFields(kMsAdpcm, channels, rate, block_align, kAdpcmBits) +
+                           Le16(static_cast<uint16_t>(extra.size())) + extra);
 }
 
 // 8-bit mono PCM as WAVE_FORMAT_EXTENSIBLE, whose encoding is the first two bytes of a GUID.
@@ -358,6 +389,9 @@ TEST_F(AudioTest, MusicPlaysOnOrIsRefusedForWhatTheMixerWouldDo) {
 
 // The mixer's sample loader decodes anything it knows, under any name and to any size: a sample
 // must be a RIFF WAVE file whose decoded size is known, and within the budget, before it decodes.
+// The size is the one the mixer makes, for every encoding its loader decodes: a sample the game
+// loads is as large as foretold, and one it refuses is as large, or as refused, when the mixer
+// loads it alone (those far past the budget would take it seconds).
 TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
   struct Case {
     std::string name;
@@ -374,14 +408,42 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
   const std::string two_gib = wave(mono22k, 0x7FFFFFF0);
   const std::string once_decoded =
       " bytes once decoded, more than the 16777216 bytes a sample may have";
+  // Stereo blocks of 8192 bytes, 8180 frames each.
+  const std::string ms_adpcm = MsAdpcmFormat(2, 8000, 8192, 8180);
+  const long long ms_blocks = 93 * 8192;
   const std::vector<Case> cases = {
       {"stereo.wav", wave(Format(kPcm, 2, 44100, 4, 16), 441000), 441000, ""},
       {"at-limit.wav", wave(mono22k, two_mib), two_mib, ""},
       {"past-limit.wav", wave(mono22k, two_mib + 1), two_mib + 1, "16777224" + once_decoded},
       {"four-mb.wav", wave(mono8k, 4000000), 4000000, "88200000" + once_decoded},
-      // Counted at two samples to a byte, whatever its blocks hold.
+      {"24-bit.wav", wave(Format(kPcm, 2, 48000, 6, 24), 600000), 600000, ""},
+      {"32-bit.wav", wave(Format(kPcm, 1, 22050, 4, 32), 400000), 400000, ""},
+      {"float.wav", wave(Format(kIeeeFloat, 2, 44100, 8, 32), 800000), 800000, ""},
+      {"double.wav", wave(Format(kIeeeFloat, 1, 44100, 8, 64), 8000), 8000,
+       "64-bit IEEE floating-point format not supported"},
+      // A byte a sample, decoded to two.
+      {"a-law.wav", wave(Format(kALaw, 1, 44100, 1, 8), 3000000), 3000000, ""},
+      {"mu-law.wav", wave(Format(kMuLaw, 1, 1, 1, 8), 90), 90, ""},
+      {"mu-law-longer.wav", wave(Format(kMuLaw, 1, 1, 1, 8), 96), 96, "16934400" + once_decoded},
+      // Whole blocks only, each of the frames its header says.
+      {"ms-adpcm.wav", wave(ms_adpcm, ms_blocks), ms_blocks, ""},
+      {"ms-adpcm-cut.wav", wave(ms_adpcm, ms_blocks + 8000), ms_blocks + 8000, ""},
+      {"ms-adpcm-longer.wav", wave(ms_adpcm, ms_blocks + 8192), ms_blocks + 8192,
+       "16954684" + once_decoded},
+      {"ms-adpcm-six.wav", wave(MsAdpcmFormat(6, 8000, 8192, 2716), 8192), 8192,
+       "Invalid number of channels"},
+      {"ima-adpcm.wav", wave(ImaAdpcmFormat(1, 22050, 1024, 2041), 1000000), 1000000, ""},
+      // Without the count, as many samples as a block holds.
       {"adpcm.wav", wave(Format(kImaAdpcm, 1, 8000, 256, 4), 1000000), 1000000,
-       "44100000" + once_decoded},
+       "43494284" + once_decoded},
+      // The mixer's mask for a frame of six bytes takes off four, and so does the prediction.
+      {"three-channels.wav", wave(Format(kPcm, 3, 44100, 6, 16), 6006), 6006, ""},
+      {"nine-channels.wav", wave(Format(kPcm, 9, 44100, 9, 8), 9000), 9000,
+       "Invalid source channels"},
+      // Chunks past the RIFF chunk's end are not looked at.
+      {"data-past-the-end.wav",
+       "RIFF" + Le32(4 + mono8k.size()) + "WAVE" + mono8k + DataHeader(4000000), 4000000,
+       "Broken WAVE header: no data chunk after the fmt chunk"},
       // Chunks are padded to an even size.
       {"odd-chunk.wav", wave(Chunk("LIST", "odd") + mono8k, 4000000), 4000000,
        "88200000" + once_decoded},
@@ -403,9 +465,12 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
       {"no-block.wav", wave(Format(kPcm, 1, 8000, 0, 8), 1000), 1000,
        "Broken WAVE header: frames of 0 bytes"},
   };
+  const uint64_t kNearTheBudget = 2 * ContentBudget::kSampleBytes;
+  Wave::DeviceFormat device;
+  Mix_QuerySpec(&device.frequency, &device.format, &device.channels);
   for (const Case& c : cases) {
-    test::WriteSparse(content.content_path(c.name), c.header,
-                      static_cast<long long>(c.header.size()) + c.samples);
+    const std::string path = content.content_path(c.name);
+    test::WriteSparse(path, c.header, static_cast<long long>(c.header.size()) + c.samples);
     test::StderrCapture captured;
     const Mix_Chunk* sample = audio->load_chunk(c.name);
     const std::string text = captured.text();
@@ -416,6 +481,56 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
     } else {
       EXPECT_EQ(sample, nullptr) << c.name;
       EXPECT_EQ(text, "Couldn't load sample content/" + c.name + ": " + c.reason + "\n");
+    }
+    const ContentFile file(path);
+    const std::optional<uint64_t> foretold = Wave::ConvertedBytes(file.bytes(), device);
+    if (sample) {
+      EXPECT_EQ(foretold, std::optional<uint64_t>(sample->alen)) << c.name;
+      // Playing trims the sample to whole frames of the device.
+      EXPECT_GE(audio->play_sample(c.name), 0) << c.name;
+      audio->stop_samples();
+    } else if (file.loaded() && foretold.value_or(0) <= kNearTheBudget) {
+      Mix_Chunk* by_the_mixer = Mix_LoadWAV_RW(file.view(), 1);
+      const std::optional<uint64_t> made =
+          by_the_mixer ? std::optional<uint64_t>(by_the_mixer->alen) : std::nullopt;
+      EXPECT_EQ(foretold, made) << c.name;
+      Mix_FreeChunk(by_the_mixer);
+    }
+  }
+}
+
+// Every encoding the encoder writes, in its own headers and blocks, from mono to eight channels
+// and from low rates to high: the mixer's sample is as large as foretold, or it refuses the file.
+TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
+  const char* const encodings[] = {"-e unsigned-integer -b 8",
+                                   "-e signed-integer -b 16",
+                                   "-e signed-integer -b 24",
+                                   "-e signed-integer -b 32",
+                                   "-e floating-point -b 32",
+                                   "-e floating-point -b 64",
+                                   "-e a-law",
+                                   "-e u-law",
+                                   "-e ima-adpcm",
+                                   "-e ms-adpcm"};
+  Wave::DeviceFormat device;
+  Mix_QuerySpec(&device.frequency, &device.format, &device.channels);
+  for (const char* encoding : encodings) {
+    for (const uint16_t channels : {1, 2, 5, 8}) {
+      for (const uint32_t rate : {8000, 44100, 192000}) {
+        const std::string label = std::string(encoding) + ", " + std::to_string(channels) +
+                                  " channels, " + std::to_string(rate) + " Hz";
+        const std::string path = content.content_path("made.wav");
+        if (!test::WriteSoxWav(path, 130, rate, channels, encoding)) {
+          GTEST_SKIP() << "sox is not installed";
+        }
+        const ContentFile file(path);
+        const std::optional<uint64_t> foretold = Wave::ConvertedBytes(file.bytes(), device);
+        Mix_Chunk* by_the_mixer = Mix_LoadWAV_RW(file.view(), 1);
+        const std::optional<uint64_t> made =
+            by_the_mixer ? std::optional<uint64_t>(by_the_mixer->alen) : std::nullopt;
+        EXPECT_EQ(foretold, made) << label;
+        Mix_FreeChunk(by_the_mixer);
+      }
     }
   }
 }

@@ -433,6 +433,18 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteBytes(path, png);
                      },
                      "IDAT: CRC error"},
+        // The size of a header that failed its check is no size at all.
+        RefusedImage{"HeaderFailingItsCheck",
+                     [](const std::string& path) {
+                       WriteBytes(path, test::WithUncheckedWidth(test::GradientPng(16, 1), 8363));
+                     },
+                     "IHDR: CRC error"},
+        // The rows stop when the stream fails its check, which libpng only warns of.
+        RefusedImage{"PixelDataFailingItsAdler32",
+                     [](const std::string& path) {
+                       WriteBytes(path, test::GradientPngFailingAdler(16, 16));
+                     },
+                     "IDAT: IDAT: ADLER32 checksum mismatch"},
         RefusedImage{"NoSize",
                      [](const std::string& path) { WriteBytes(path, test::PngOfNoSize()); },
                      "Invalid IHDR data: Image width is zero in IHDR; Image height is zero in "

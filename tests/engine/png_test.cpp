@@ -226,19 +226,34 @@ TEST(Png, PixelDataBeyondTheLastRowIsIgnored) {
   SDL_FreeSurface(got);
 }
 
-TEST(Png, TheSizeIsReadFromAWholeHeaderOnly) {
+TEST(Png, TheSizeIsReadFromAWholeHeaderWhoseCheckHolds) {
   const std::string whole =
       WritePng({"Rgba8", 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, false}, 300, 7);
   Uint32 width = 0;
   Uint32 height = 0;
-  ASSERT_TRUE(Png::ReadSize(whole, width, height));
+  std::string reason;
+  ASSERT_TRUE(Png::ReadSize(whole, width, height, reason));
   EXPECT_EQ(width, 300u);
   EXPECT_EQ(height, 7u);
-  EXPECT_FALSE(Png::ReadSize(whole.substr(0, 28), width, height));
+  EXPECT_EQ(reason, "");
   std::string other_first_chunk = whole;
   other_first_chunk.replace(12, 4, "IDAT");
-  EXPECT_FALSE(Png::ReadSize(other_first_chunk, width, height));
-  EXPECT_FALSE(Png::ReadSize("BM" + whole.substr(2), width, height));
+  const struct {
+    const char* label;
+    std::string bytes;
+    const char* reason;
+  } refused[] = {
+      {"cut in its data", whole.substr(0, 28), "Unsupported image format"},
+      {"cut in its check", whole.substr(0, 32), "Unsupported image format"},
+      {"other first chunk", other_first_chunk, "Unsupported image format"},
+      {"other signature", "BM" + whole.substr(2), "Unsupported image format"},
+      {"changed width", test::WithUncheckedWidth(whole, 301), "IHDR: CRC error"},
+      {"broken check", test::WithBrokenCheck(whole, "IHDR"), "IHDR: CRC error"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(Png::ReadSize(c.bytes, width, height, reason)) << c.label;
+    EXPECT_EQ(reason, c.reason) << c.label;
+  }
 }
 
 }  // namespace

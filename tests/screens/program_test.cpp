@@ -123,6 +123,13 @@ std::string PictureWithABrokenCheck() {
   return test::WithBrokenCheck(test::GradientPng(16, 16), "IDAT");
 }
 
+// A header whose width was changed to one past the budget after its check was worked out.
+std::string PictureWithAHeaderFailingItsCheck() {
+  return test::WithUncheckedWidth(test::GradientPng(16, 1), 8363);
+}
+
+std::string PictureFailingItsAdler32() { return test::GradientPngFailingAdler(16, 16); }
+
 // Half the rows of the font's size, then the end of the file.
 std::string PictureCutShort() {
   const std::string whole = test::BlankPng(128, 96);
@@ -271,6 +278,12 @@ std::vector<HostileStart> PictureRows(const std::string& render_driver) {
       {"PngWithABrokenCheck", "title.png",
        [](const std::string& path) { return Write(path, PictureWithABrokenCheck); }, on, 0,
        "Unable to load title.png: IDAT: CRC error", nullptr},
+      {"PngWithAHeaderFailingItsCheck", "title.png",
+       [](const std::string& path) { return Write(path, PictureWithAHeaderFailingItsCheck); }, on,
+       0, "Unable to load title.png: IHDR: CRC error", nullptr},
+      {"PngFailingItsAdler32", "title.png",
+       [](const std::string& path) { return Write(path, PictureFailingItsAdler32); }, on, 0,
+       "Unable to load title.png: IDAT: IDAT: ADLER32 checksum mismatch", nullptr},
       {"PngOfNoSize", "title.png",
        [](const std::string& path) { return Write(path, test::PngOfNoSize); }, on, 0,
        "Unable to load title.png: Invalid IHDR data: Image width is zero in IHDR; Image height is "

@@ -135,6 +135,14 @@ bool WriteOgg(const std::string& path, int milliseconds, const OggEncoding& enco
   return made;
 }
 
+bool WriteSoxWav(const std::string& path, int milliseconds, uint32_t rate, uint16_t channels,
+                 const std::string& encoding) {
+  const std::string command = "env -u LD_PRELOAD sox -n -r " + std::to_string(rate) + " -c " +
+                              std::to_string(channels) + " " + encoding + " '" + path + "' synth " +
+                              std::to_string(milliseconds / 1000.0) + " whitenoise >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
 uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y) {
   SDL_Rect one = {x, y, 1, 1};
   uint32_t pixel = 0;

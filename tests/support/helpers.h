@@ -86,6 +86,11 @@ struct OggEncoding {
 // fails.
 bool WriteOgg(const std::string& path, int milliseconds, const OggEncoding& encoding = {});
 
+// Writes a WAVE file of noise with sox, in the encoding given by its options ("-e a-law",
+// "-e signed-integer -b 24"); false when sox is missing or fails.
+bool WriteSoxWav(const std::string& path, int milliseconds, uint32_t rate, uint16_t channels,
+                 const std::string& encoding);
+
 // Same format, size, pixels, palette and colour key; a null surface is never the same.
 ::testing::AssertionResult SameSurface(SDL_Surface* a, SDL_Surface* b);
 

@@ -120,4 +120,17 @@ std::string WithBrokenCheck(const std::string& png, const std::string& type) {
   return broken;
 }
 
+std::string WithUncheckedWidth(const std::string& png, uint32_t width) {
+  const size_t width_at = 16;  // past the signature, the header's length and type
+  std::string big_endian;
+  PutBigEndian32(big_endian, width);
+  return png.substr(0, width_at) + big_endian + png.substr(width_at + 4);
+}
+
+std::string GradientPngFailingAdler(uint32_t width, uint32_t height) {
+  std::string stream = ZlibCompressed(GradientRows(width, height));
+  stream.back() ^= 1;  // the check is the stream's last four bytes
+  return Png(width, height, stream);
+}
+
 }  // namespace test

@@ -43,4 +43,10 @@ std::string PngOfNoSize();
 // The PNG with the last byte of the first chunk of the type's check changed.
 std::string WithBrokenCheck(const std::string& png, const std::string& type);
 
+// The PNG with another width in its header, whose check is left as it was.
+std::string WithUncheckedWidth(const std::string& png, uint32_t width);
+
+// The gradient whose pixel data fails its zlib stream's Adler-32 check, every chunk's CRC whole.
+std::string GradientPngFailingAdler(uint32_t width, uint32_t height);
+
 }  // namespace test
