@@ -34,8 +34,10 @@ struct ContentBudget {
   // What a track's residues cost the decoder each time it sets a stream up to play: at its start,
   // at every loop and at every change of stream. A residue's decode map has an entry for every
   // combination of its classifications over its class codebook's dimensions, and a value for
-  // each dimension of each entry. The encoder, over the same range, makes 200 entries and 400
-  // values a stream: eighty times that is allowed, and a chain of sixteen such streams.
+  // each dimension of each entry. The encoder, over the same range, makes at most 200 entries
+  // and 400 values a stream, and ffmpeg's own encoder 100 and 200: eighty times the encoder's is
+  // allowed a stream, and sixteen such streams a track. A stream on the bounds, looped four times
+  // a second, keeps the sound thread a few percent busy.
   static constexpr long long kStreamResidueMapEntries = 16 * 1024;
   static constexpr long long kStreamResidueMapValues = 64 * 1024;
   static constexpr long long kTrackResidueMapEntries = 256 * 1024;
