@@ -297,6 +297,20 @@ std::string length_refusal(const Track& track) {
   return "it lasts " + samples(track.samples) + seeks;
 }
 
+bool same_format(const Format& one, const Format& other) {
+  return one.rate == other.rate && one.channels == other.channels;
+}
+
+// Whether a stream from first to last has another rate or channel count than the one before.
+bool format_changes(const Track& track, int first, int last) {
+  for (size_t i = 1; i < track.played.size(); ++i) {
+    const Track::Played& stream = track.played[i];
+    const bool within = stream.stream > first && stream.stream <= last;
+    if (within && !same_format(stream.format, track.played[i - 1].format)) return true;
+  }
+  return false;
+}
+
 // The mixer reads the track once more from its start as it loops.
 std::string reading_refusal(Track& track) {
   track.looping = true;
@@ -314,7 +328,7 @@ std::string reading_refusal(Track& track) {
            "the end of the track and its start, read one after the other as it loops, "
            "are too short for its resampler";
   }
-  if (track.waiting_since != track.stopping_stream) {
+  if (format_changes(track, track.waiting_since, track.stopping_stream)) {
     return stops + "streams " + number(track.waiting_since) + " to " +
            number(track.stopping_stream) +
            " are too short for its resampler, which starts afresh at each change of rate or "

@@ -214,6 +214,11 @@ TEST(Vorbis, TracksTheMixerWouldStopOrSeekThroughAreRefused) {
        "the mixer would read more than 10 times in a row without finding anything to play, and "
        "stop the music: streams 1 to 4 are too short for its resampler, which starts afresh at "
        "each change of rate or channels"},
+      {"a chain of streams of tiny blocks, all of one format",
+       Shaped({8000, 1, 6, 6, 6}, 1) + Shaped({8000, 1, 6, 6, 200}, 2),
+       "stream 2: the mixer would read more than 10 times in a row without finding anything to "
+       "play, and stop the music: blocks of 64 and 64 samples at 8000 Hz are too short for its "
+       "resampler"},
       {"a track of one block", Shaped({44100, 1, 8, 11, 2}),
        "it lasts 128 samples at 44100 Hz, and the mixer would seek back more than 4 times a "
        "second to play it on"},
