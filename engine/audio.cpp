@@ -45,8 +45,10 @@ Vorbis::Device music_device() {
 }
 
 // The decoder is given the run of Ogg pages alone: it would scan whatever follows the last page
-// for more, and whatever comes before the first.
+// for more, and whatever comes before the first. Only the run is weighed.
 Mix_Music* decode_music(ContentFile& file, int chunk_frames) {
+  const Ogg::PageRun run = Ogg::FindPageRun(file.bytes());
+  file.keep_range(run.begin, run.end);
   Vorbis::Device device = music_device();
   device.chunk_frames = chunk_frames;
   const std::string refusal = Vorbis::Refusal(file.bytes(), device);
@@ -54,8 +56,6 @@ Mix_Music* decode_music(ContentFile& file, int chunk_frames) {
     SDL_SetError("%s", refusal.c_str());
     return nullptr;
   }
-  const Ogg::PageRun run = Ogg::FindPageRun(file.bytes());
-  file.keep_range(run.begin, run.end);
   return Mix_LoadMUSType_RW(file.release_stream(), MUS_OGG, 1);
 }
 

@@ -405,6 +405,8 @@ class SetupReader {
 
 namespace SetupHeader {
 
+int Modes::bits() const { return long_blocks.empty() ? 0 : ilog(long_blocks.size() - 1); }
+
 std::string TrackRefusal(const Cost& cost, int streams) {
   const std::string of = "the ";
   const std::string streams_have = " of " + std::to_string(streams) + " streams have ";

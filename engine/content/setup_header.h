@@ -22,6 +22,8 @@ struct Cost {
 // What the stream's audio packets need of the header: whether each mode has long blocks.
 struct Modes {
   std::vector<bool> long_blocks;
+  // The bits an audio packet names its mode in.
+  int bits() const;
 };
 
 // Why the setup packet is refused, naming the codebook or residue at fault, or empty when each

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/content/bytes.h"
 #include "engine/content/content_file.h"
 #include "engine/content/loop_tags.h"
 #include "engine/content/mixer_reads.h"
@@ -26,16 +27,6 @@ const int kLongestBlock = 8192;
 // Identification, comment, setup, then audio.
 const int kCommentPacket = 1;
 const int kSetupPacket = 2;
-
-uint32_t little_endian32(const unsigned char* at) {
-  return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
-
-int ilog(uint64_t value) {
-  int bits = 0;
-  for (; value > 0; value >>= 1) ++bits;
-  return bits;
-}
 
 std::string number(uint64_t value) { return std::to_string(value); }
 
@@ -60,16 +51,16 @@ bool is_identification(const ogg_packet& packet) {
 // read; the decoder takes blocks of 64 to 8192 samples, the long no shorter than the short.
 std::string read_identification(const ogg_packet& packet, Format& format) {
   if (packet.bytes < kIdentificationBytes) return "the identification header is cut short";
-  const unsigned char* bytes = packet.packet;
-  const uint32_t version = little_endian32(bytes + kVersionAt);
+  const std::string bytes(reinterpret_cast<const char*>(packet.packet), kIdentificationBytes);
+  const uint32_t version = Bytes::LittleEndian32(bytes, kVersionAt);
   if (version != 0) {
     return "Vorbis version " + number(version) + ", which the decoder does not read";
   }
-  format.channels = bytes[kChannelsAt];
-  const uint32_t rate = little_endian32(bytes + kRateAt);
+  format.channels = Bytes::At(bytes, kChannelsAt);
+  const uint32_t rate = Bytes::LittleEndian32(bytes, kRateAt);
   format.rate = static_cast<long>(rate);
-  format.short_block = 1 << (bytes[kBlockSizesAt] & 0x0F);
-  format.long_block = 1 << (bytes[kBlockSizesAt] >> 4);
+  format.short_block = 1 << (Bytes::At(bytes, kBlockSizesAt) & 0x0F);
+  format.long_block = 1 << (Bytes::At(bytes, kBlockSizesAt) >> 4);
   if (format.channels < ContentBudget::kFewestMusicChannels ||
       format.channels > ContentBudget::kMostMusicChannels) {
     return number(format.channels) + " channels, where the mixer takes " +
@@ -85,7 +76,7 @@ std::string read_identification(const ogg_packet& packet, Format& format) {
     return "blocks of " + number(format.short_block) + " and " + number(format.long_block) +
            " samples, where Vorbis has 64 to 8192, the long no shorter than the short";
   }
-  if ((bytes[kFramingAt] & 1) == 0) return "the identification header is cut short";
+  if ((Bytes::At(bytes, kFramingAt) & 1) == 0) return "the identification header is cut short";
   return "";
 }
 
@@ -200,7 +191,7 @@ class StreamReader {
       track.have_first = true;
       track.first_rate = format_.rate;
     }
-    mode_bits_ = ilog(modes_.long_blocks.size() - 1);
+    mode_bits_ = modes_.bits();
     track.reads.start_stream(format_.rate, format_.channels);
     played_ = track.played.size();
     track.played.push_back({stream_number_, format_, {}});
