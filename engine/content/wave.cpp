@@ -64,7 +64,12 @@ const uint64_t kFloatBits = 32;          // what the converter works in
 const uint16_t kWidenedBits = 24;        // PCM decoded to 32 bits a sample
 const int kMostLoadedChannels = 255;     // the loader's audio spec counts them in a byte
 const int kMostConvertedChannels = 8;
-const int kMostConvertedFrequency = INT_MAX / 512;  // past it the converter refuses the rate
+// The resampler's filter steps between two samples. The converter refuses a rate from
+// INT_MAX / 512 = 4194303 Hz up, but works out its padding, 512 * from + to - 1, in an int:
+// at 44100 Hz that overflows from 4194218 Hz, the padding cannot be allocated, and the samples
+// are left as floats at the file's rate (measured at device rates of 8000 to 1000000 Hz).
+const int64_t kResamplerSteps = 512;
+const int kMostConvertedFrequency = INT_MAX / kResamplerSteps;
 
 // The size of what follows the common fields, 0 in a header too short to say.
 uint16_t extra_bytes(const std::string& format) {
@@ -278,6 +283,13 @@ bool resamples_to(int channels) {
   return channels == 1 || channels == 2 || channels == 4 || channels == 6 || channels == 8;
 }
 
+// The highest rate whose padding for resampling to the given one fits in an int.
+int64_t highest_resampled_rate(int64_t to) { return (INT_MAX - to + 1) / kResamplerSteps; }
+
+bool padding_overflows(int64_t from, int64_t to) {
+  return from > to && from > highest_resampled_rate(to);
+}
+
 bool converter_takes(const Samples& samples, const Wave::DeviceFormat& device) {
   if (same_layout(samples, device) && samples.format == device.format) return true;
   const bool resampled = samples.frequency != device.frequency;
@@ -304,6 +316,7 @@ uint64_t converted_bytes(const Samples& samples, const Wave::DeviceFormat& devic
   if (samples.channels != device.channels) {
     bytes = bytes / samples.channels * device.channels;
   }
+  if (padding_overflows(samples.frequency, device.frequency)) return bytes;  // left as floats
   if (samples.frequency != device.frequency) {
     const uint64_t float_frame = kFloatBits / 8 * device.channels;
     bytes = bytes / float_frame * device.frequency / samples.frequency * float_frame;
@@ -338,7 +351,13 @@ std::string Refusal(const std::string& bytes, const DeviceFormat& device) {
   const std::string fault = header_fault(header);
   if (!fault.empty()) return "Broken WAVE header: " + fault;
   const std::optional<uint64_t> converted = converted_size(header, device);
-  if (!converted || *converted <= static_cast<uint64_t>(ContentBudget::kSampleBytes)) return "";
+  if (!converted) return "";
+  if (padding_overflows(header.frequency, device.frequency)) {
+    return std::to_string(header.frequency) + " Hz, more than the " +
+           std::to_string(highest_resampled_rate(device.frequency)) +
+           " Hz the sound device's converter resamples from";
+  }
+  if (*converted <= static_cast<uint64_t>(ContentBudget::kSampleBytes)) return "";
   return std::to_string(*converted) + " bytes once decoded, more than the " +
          std::to_string(ContentBudget::kSampleBytes) + " bytes a sample may have";
 }

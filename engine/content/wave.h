@@ -17,8 +17,8 @@ struct DeviceFormat {
 };
 
 // Why the bytes are not to be decoded for the device; empty when they may be: a RIFF WAVE file
-// no larger than ContentBudget::kSampleBytes once converted, or one whose header the mixer
-// refuses in words of its own.
+// at a rate the converter resamples from, no larger than ContentBudget::kSampleBytes once
+// converted, or one whose header the mixer refuses in words of its own.
 std::string Refusal(const std::string& bytes, const DeviceFormat& device);
 
 // The size of the sample the mixer's loader makes of the bytes for the device, as SDL decodes

@@ -408,6 +408,9 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
   const std::string two_gib = wave(mono22k, 0x7FFFFFF0);
   const std::string once_decoded =
       " bytes once decoded, more than the 16777216 bytes a sample may have";
+  const std::string not_resampled =
+      " Hz, more than the 4194217 Hz the sound device's converter "
+      "resamples from";
   // Stereo blocks of 8192 bytes, 8180 frames each.
   const std::string ms_adpcm = MsAdpcmFormat(2, 8000, 8192, 8180);
   const long long ms_blocks = 93 * 8192;
@@ -464,6 +467,24 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
       {"no-rate.wav", wave(Format(kPcm, 1, 0, 1, 8), 1000), 1000, "Broken WAVE header: 0 Hz"},
       {"no-block.wav", wave(Format(kPcm, 1, 8000, 0, 8), 1000), 1000,
        "Broken WAVE header: frames of 0 bytes"},
+      // Past 4194217 Hz the converter leaves the samples as floats at the file's rate, up to
+      // sixteen times the file; from 4194303 Hz it refuses them itself.
+      {"4194217-hz.wav", wave(Format(kPcm, 1, 4194217, 1, 8), 1000000), 1000000, ""},
+      {"4194218-hz.wav", wave(Format(kPcm, 1, 4194218, 1, 8), 1000000), 1000000,
+       "4194218" + not_resampled},
+      {"4194302-hz.wav", wave(Format(kPcm, 1, 4194302, 1, 8), 1000), 1000,
+       "4194302" + not_resampled},
+      {"4194303-hz.wav", wave(Format(kPcm, 1, 4194303, 1, 8), 1000), 1000,
+       "Source rate is too high"},
+      {"stereo-4194218-hz.wav", wave(Format(kPcm, 2, 4194218, 4, 16), 100002), 100002,
+       "4194218" + not_resampled},
+      {"ima-adpcm-4194217-hz.wav", wave(ImaAdpcmFormat(1, 4194217, 1024, 2041), 102400), 102400,
+       ""},
+      {"ima-adpcm-4194218-hz.wav", wave(ImaAdpcmFormat(1, 4194218, 1024, 2041), 102400), 102400,
+       "4194218" + not_resampled},
+      {"extensible-4194217-hz.wav", wave(ExtensibleFormat(4194217), 100001), 100001, ""},
+      {"extensible-4194218-hz.wav", wave(ExtensibleFormat(4194218), 100001), 100001,
+       "4194218" + not_resampled},
   };
   const uint64_t kNearTheBudget = 2 * ContentBudget::kSampleBytes;
   Wave::DeviceFormat device;
@@ -494,6 +515,43 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
       const std::optional<uint64_t> made =
           by_the_mixer ? std::optional<uint64_t>(by_the_mixer->alen) : std::nullopt;
       EXPECT_EQ(foretold, made) << c.name;
+      Mix_FreeChunk(by_the_mixer);
+    }
+  }
+}
+
+// The highest rate the converter resamples from is the device's own: on each side of it a sample
+// is refused or not, and is as large as foretold when the mixer loads it alone.
+TEST_F(AudioTest, TheHighestRateResampledFromDependsOnTheDevice) {
+  struct Case {
+    int frequency;
+    int channels;
+    uint32_t highest;
+  };
+  for (const Case& c : {Case{22050, 1, 4194260}, Case{48000, 2, 4194210}}) {
+    audio.reset();
+    Audio::Config config;
+    config.frequency = c.frequency;
+    config.channels = c.channels;
+    audio = std::make_unique<Audio>(config);
+    Wave::DeviceFormat device;
+    Mix_QuerySpec(&device.frequency, &device.format, &device.channels);
+    ASSERT_EQ(device.frequency, c.frequency);
+    for (const uint32_t rate : {c.highest, c.highest + 1}) {
+      const std::string label = std::to_string(rate) + " Hz to " + std::to_string(c.frequency);
+      const std::string bytes =
+          Riff(Format(kPcm, 1, rate, 1, 8) + DataHeader(1000), 1000) + std::string(1000, '\0');
+      const std::string refusal = rate == c.highest
+                                      ? ""
+                                      : std::to_string(rate) + " Hz, more than the " +
+                                            std::to_string(c.highest) +
+                                            " Hz the sound device's converter resamples from";
+      EXPECT_EQ(Wave::Refusal(bytes, device), refusal) << label;
+      Mix_Chunk* by_the_mixer =
+          Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+      ASSERT_NE(by_the_mixer, nullptr) << label;
+      EXPECT_EQ(Wave::ConvertedBytes(bytes, device), std::optional<uint64_t>(by_the_mixer->alen))
+          << label;
       Mix_FreeChunk(by_the_mixer);
     }
   }
