@@ -578,10 +578,10 @@ std::string TrackRefusal(const Cost& cost, int streams) {
                      kTrackLimits);
 }
 
-// Only a setup packet has codebooks to weigh; the decoder refuses any other in its place.
+// The decoder refuses the whole track when a Vorbis stream's third packet is any other.
 std::string Refusal(const unsigned char* setup, long size, int channels, Cost& cost, Modes& modes) {
   if (size < kSetupPacketBytes || std::memcmp(setup, kSetupPacket, kSetupPacketBytes) != 0) {
-    return "";
+    return "the third packet is not a setup header";
   }
   SetupReader reader(setup + kSetupPacketBytes, size - kSetupPacketBytes, channels);
   return reader.read(cost, modes);

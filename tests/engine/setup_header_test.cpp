@@ -21,10 +21,17 @@ const Codebook kValues{2, 1, true};
 // A setup header of the codebooks, residues and fields given, over half a second of silence
 // in the fields' channels.
 std::string Track(const std::vector<Codebook>& codebooks, const std::vector<Residue>& residues = {},
-                  const SetupFields& fields = {}) {
+                  const SetupFields& fields = {}, int serial = 1) {
   test::StreamShape shape;
   shape.channels = fields.channels;
-  return test::VorbisStream(test::VorbisSetup(codebooks, residues, fields), 1, 0, shape);
+  return test::VorbisStream(test::VorbisSetup(codebooks, residues, fields), serial, 0, shape);
+}
+
+// A stream the mixer plays through in a few hundredths of a second.
+std::string AShortStream() {
+  test::StreamShape shape;
+  shape.packets = 10;
+  return test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, shape);
 }
 
 // One field damaged in a header the decoder takes, of a codebook of values and one of none.
@@ -105,6 +112,8 @@ TEST_F(SetupHeaderTest, CodewordLengthsMustMakeAFullTree) {
       {"a single used entry of two bits", Track({{2, 1, false, {0, 2}}}), short_of_full},
       {"a second codebook short of full, used by nothing", Track({{2}, {2, 1, false, {1, 2}}}),
        "codebook 1 has codeword lengths that do not fill its tree"},
+      {"the second stream of a chain",
+       AShortStream() + Track({{2, 1, false, {1, 1, 1}}}, {}, {}, 2), "stream 2: " + overfill},
       {"one bit too many of 32", Track({{2, 1, false, {1, 1, 32}}}), overfill},
       {"a single entry of one bit", Track({{1}}), ""},
       {"a single used entry of one bit among unused ones", Track({{2, 1, false, {0, 1, 0}}}), ""},
@@ -195,6 +204,8 @@ TEST_F(SetupHeaderTest, EveryFieldTheDecoderRefusesIsNamed) {
        "mode 0 uses mapping 1, which the stream does not have"},
       {"the framing bit", Damaged([](SetupFields& f) { f.framing = false; }),
        "the setup header's framing bit is not set"},
+      {"the packet type", test::VorbisStream("\x03" + test::VorbisSetup({{2}}).substr(1), 1),
+       "the third packet is not a setup header"},
   };
   Check(cases);
 }
