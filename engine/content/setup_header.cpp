@@ -267,7 +267,8 @@ std::string over_stream_budget(const Cost& cost, size_t books, size_t residues) 
                      group("residue", "residues", residues, "has"), kStreamLimits);
 }
 
-// Reads the whole header as libvorbis unpacks it, keeping what the rest of it refers to.
+// Reads the whole header as libvorbis unpacks it, keeping what the rest of it refers to, and
+// refuses each field that libvorbis would.
 class SetupReader {
  public:
   SetupReader(const unsigned char* setup, long size, int channels)
@@ -290,12 +291,6 @@ class SetupReader {
   }
 
  private:
-  std::string read_framing() {
-    const bool set = bits_.flag();
-    if (bits_.cut()) return "the setup header is cut short";
-    return set ? "" : "the setup header's framing bit is not set";
-  }
-
   std::string read_codebooks() {
     const uint64_t count = bits_.count(kCodebookCountBits);
     if (bits_.cut()) return "the setup header is cut short";
@@ -554,6 +549,12 @@ class SetupReader {
       if (mapping >= mappings_) return mode + "uses " + not_in_stream("mapping", mapping);
     }
     return "";
+  }
+
+  std::string read_framing() {
+    const bool set = bits_.flag();
+    if (bits_.cut()) return "the setup header is cut short";
+    return set ? "" : "the setup header's framing bit is not set";
   }
 
   Bits bits_;
