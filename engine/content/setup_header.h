@@ -1,7 +1,9 @@
 // What a Vorbis setup header would cost the decoder, read whole before the decoder does: libvorbis
 // takes memory for every entry and value of every codebook when it opens a stream, and builds a
 // decode map for every residue each time it sets the stream up to play, at its start, at every
-// loop and at every change of stream.
+// loop and at every change of stream. And whether the decoder takes the header at all: it refuses
+// some fields as it opens the stream, and codebooks whose trees it cannot build only as it starts
+// to decode, when the music is already playing.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +30,8 @@ struct Modes {
 
 // Why the setup packet is refused, naming the codebook or residue at fault, or empty when each
 // codebook, each residue and all of them together are within ContentBudget; adds what they cost
-// to cost and gives the modes. A header that is malformed or cut short is refused with its cause.
+// to cost and gives the modes. A header that is malformed or cut short is refused with its cause,
+// naming the field the decoder would refuse.
 // channels is the stream's, which its mappings are read by.
 std::string Refusal(const unsigned char* setup, long size, int channels, Cost& cost, Modes& modes);
 

@@ -413,6 +413,21 @@ bool TrackLoopingOneSample(const std::string& path) {
   return test::WriteOgg(path, 2000, {44100, 2, "-c LOOPSTART=44100 -c LOOPLENGTH=1"});
 }
 
+// Codeword lengths 1, 1 and 1, a tree the decoder cannot build: it opens the track, then stops
+// it as it starts to decode.
+bool TrackWithATreeThatOverfills(const std::string& path) {
+  WriteBytes(path, test::VorbisStream(test::VorbisSetup({{2, 1, false, {1, 1, 1}}}), 1));
+  return true;
+}
+
+// A window type Vorbis does not have, which the mixer calls no Ogg Vorbis at all.
+bool TrackWithAWindowTypeVorbisDoesNotHave(const std::string& path) {
+  test::SetupFields fields;
+  fields.window_type = 3;
+  WriteBytes(path, test::VorbisStream(test::VorbisSetup({{2}}, {}, fields), 1));
+  return true;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileStartTest,
     testing::Values(
@@ -522,6 +537,22 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      0,
                      "Couldn't load music content/title.ogg: No such file or directory",
+                     nullptr},
+        HostileStart{"MusicWithATreeThatOverfills",
+                     "title.ogg",
+                     TrackWithATreeThatOverfills,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: codebook 0 has codeword lengths that "
+                     "overfill its tree",
+                     nullptr},
+        HostileStart{"MusicWithAWindowTypeVorbisDoesNotHave",
+                     "title.ogg",
+                     TrackWithAWindowTypeVorbisDoesNotHave,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: mode 0 has window type 3, which "
+                     "Vorbis does not have",
                      nullptr}),
     [](const testing::TestParamInfo<HostileStart>& info) { return std::string(info.param.label); });
 

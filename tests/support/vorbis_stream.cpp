@@ -2,6 +2,7 @@
 
 #include <ogg/ogg.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace test {
@@ -43,42 +44,108 @@ int ilog(uint32_t value) {
 }
 
 // The greatest number whose power of dimensions is no more than entries.
-uint32_t lattice_values(const Codebook& book) {
+uint32_t lattice_values(uint32_t entries, uint32_t dimensions) {
   uint32_t values = 1;
-  while (std::pow(values + 1.0, book.dimensions) <= book.entries) ++values;
+  while (std::pow(values + 1.0, dimensions) <= entries) ++values;
   return values;
 }
 
+// Entry by entry, sparse when an entry is not used.
+void put_lengths(BitWriter& bits, const std::vector<uint32_t>& lengths) {
+  const bool sparse = std::count(lengths.begin(), lengths.end(), 0u) > 0;
+  bits.put(0, 1).put(sparse, 1);
+  for (const uint32_t length : lengths) {
+    if (sparse) bits.put(length > 0, 1);
+    if (length > 0) bits.put(length - 1, 5);
+  }
+}
+
 void put_codebook(BitWriter& bits, const Codebook& book) {
-  bits.put(0x564342, 24).put(book.dimensions, 16).put(book.entries, 24);
-  const int length = ilog(book.entries) - 1;
-  bits.put(1, 1).put(length > 0 ? length - 1 : 0, 5);  // ordered: one run of all entries
-  bits.put(book.entries, ilog(book.entries));
+  const uint32_t entries = book.lengths.empty() ? book.entries : book.lengths.size();
+  bits.put(0x564342, 24).put(book.dimensions, 16).put(entries, 24);
+  if (book.lengths.empty()) {
+    const int length = ilog(book.entries) - 1;
+    bits.put(1, 1).put(length > 0 ? length - 1 : 0, 5);  // ordered: one run of all entries
+    bits.put(book.entries, ilog(book.entries));
+  } else {
+    put_lengths(bits, book.lengths);
+  }
   if (!book.lattice) {
     bits.put(0, 4);
     return;
   }
   bits.put(1, 4).put(0, 32).put(0, 32).put(0, 4).put(0, 1);  // values of 1 bit, no sequence
-  for (uint32_t i = 0; i < lattice_values(book); ++i) bits.put(0, 1);
+  for (uint32_t i = 0; i < lattice_values(entries, book.dimensions); ++i) bits.put(0, 1);
 }
 
-// Floor 1 with no partitions, residues that use no book past their classes, one mapping and
-// one mode.
-void put_the_rest(BitWriter& bits, const std::vector<Residue>& residues) {
-  bits.put(0, 6).put(0, 16);           // one time-domain transform, as Vorbis has
-  bits.put(0, 6).put(1, 16);           // one floor, type 1
-  bits.put(0, 5).put(0, 2).put(0, 4);  // no partitions: the posts at 0 and 1
-  bits.put(residues.size() - 1, 6);
-  for (const Residue& residue : residues) {
-    bits.put(0, 16);                        // type 0
-    bits.put(0, 24).put(0, 24).put(0, 24);  // empty, grouping 1
-    bits.put(residue.classifications - 1, 6).put(residue.class_book, 8);
-    for (uint32_t i = 0; i < residue.classifications; ++i) bits.put(0, 3).put(0, 1);  // no stage
+void put_floor0(BitWriter& bits, const SetupFields& fields) {
+  bits.put(fields.order, 8).put(fields.rate, 16).put(fields.bark_map, 16);
+  bits.put(0, 6).put(0, 8);  // no amplitude
+  bits.put(fields.floor0_books.size() - 1, 4);
+  for (const uint32_t book : fields.floor0_books) bits.put(book, 8);
+}
+
+void put_floor1(BitWriter& bits, const SetupFields& fields) {
+  const size_t partitions = fields.posts.size() / fields.partition_posts;
+  bits.put(partitions, 5);
+  for (size_t i = 0; i < partitions; ++i) bits.put(0, 4);  // class 0
+  if (partitions > 0) {
+    const bool subclasses = fields.class_book >= 0;
+    bits.put(fields.partition_posts - 1, 3).put(subclasses, 2);
+    if (subclasses) bits.put(fields.class_book, 8);
+    for (int i = 0; i < (subclasses ? 2 : 1); ++i) bits.put(fields.subclass_book + 1, 8);
   }
-  bits.put(0, 6).put(0, 16).put(0, 1).put(0, 1);             // one mapping: one submap, no coupling
-  bits.put(0, 2).put(0, 8).put(0, 8).put(0, 8);              // floor 0, residue 0
-  bits.put(0, 6).put(0, 1).put(0, 16).put(0, 16).put(0, 8);  // one mode: short blocks
-  bits.put(1, 1);                                            // framing
+  bits.put(0, 2).put(fields.range_bits, 4);
+  for (const uint32_t post : fields.posts) bits.put(post, fields.range_bits);
+}
+
+void put_residue(BitWriter& bits, const Residue& residue) {
+  bits.put(residue.type, 16);
+  bits.put(0, 24).put(0, 24).put(0, 24);  // empty, grouping 1
+  bits.put(residue.classifications - 1, 6).put(residue.class_book, 8);
+  const uint32_t stages = (1u << residue.stage_books.size()) - 1;
+  bits.put(stages & 7, 3).put(stages > 7, 1);
+  if (stages > 7) bits.put(stages >> 3, 5);
+  for (uint32_t i = 1; i < residue.classifications; ++i) bits.put(0, 3).put(0, 1);  // no stage
+  for (const uint32_t book : residue.stage_books) bits.put(book, 8);
+}
+
+void put_mapping(BitWriter& bits, const SetupFields& fields) {
+  const int channel_bits = ilog(fields.channels - 1);
+  bits.put(fields.mapping_type, 16);
+  bits.put(fields.submaps > 1, 1);
+  if (fields.submaps > 1) bits.put(fields.submaps - 1, 4);
+  bits.put(!fields.couplings.empty(), 1);
+  if (!fields.couplings.empty()) {
+    bits.put(fields.couplings.size() - 1, 8);
+    for (const auto& step : fields.couplings) {
+      bits.put(step.first, channel_bits).put(step.second, channel_bits);
+    }
+  }
+  bits.put(fields.reserved, 2);
+  for (int channel = 0; fields.submaps > 1 && channel < fields.channels; ++channel) {
+    const size_t at = static_cast<size_t>(channel);
+    bits.put(at < fields.channel_submaps.size() ? fields.channel_submaps[at] : 0, 4);
+  }
+  for (uint32_t i = 0; i < fields.submaps; ++i) {
+    bits.put(0, 8).put(fields.mapping_floor, 8).put(fields.mapping_residue, 8);
+  }
+}
+
+// Residues that use no book past their classes unless asked to.
+void put_the_rest(BitWriter& bits, const std::vector<Residue>& residues,
+                  const SetupFields& fields) {
+  bits.put(0, 6).put(fields.time_type, 16);  // one time-domain transform
+  bits.put(0, 6).put(fields.floor_type, 16);
+  if (fields.floor_type == 0) put_floor0(bits, fields);
+  if (fields.floor_type == 1) put_floor1(bits, fields);
+  bits.put(residues.size() - 1, 6);
+  for (const Residue& residue : residues) put_residue(bits, residue);
+  bits.put(0, 6);
+  put_mapping(bits, fields);
+  bits.put(0, 6).put(0, 1).put(fields.window_type, 16).put(fields.transform_type, 16);
+  bits.put(fields.mode_mapping, 8);
+  bits.put(fields.framing, 1);
 }
 
 std::string identification(const StreamShape& shape) {
@@ -125,11 +192,11 @@ void put_packet(ogg_stream_state& stream, const std::string& bytes, long number,
 }  // namespace
 
 std::string VorbisSetup(const std::vector<Codebook>& codebooks,
-                        const std::vector<Residue>& residues) {
+                        const std::vector<Residue>& residues, const SetupFields& fields) {
   BitWriter bits;
   bits.put(5, 8).put("vorbis").put(codebooks.size() - 1, 8);
   for (const Codebook& book : codebooks) put_codebook(bits, book);
-  put_the_rest(bits, residues.empty() ? std::vector<Residue>{Residue{}} : residues);
+  put_the_rest(bits, residues.empty() ? std::vector<Residue>{Residue{}} : residues, fields);
   return bits.bytes();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -13,18 +14,57 @@ struct Codebook {
   uint32_t entries = 2;  // a power of two: every entry gets the length that makes a whole code
   uint32_t dimensions = 1;
   bool lattice = false;  // with values on a lattice (lookup type 1), else with none
+  // If given, each entry's codeword length in place of entries, 0 for an entry not used (which
+  // makes the codebook sparse).
+  std::vector<uint32_t> lengths = {};
 };
 
 // A residue the setup header declares after the codebooks: classified over codebook class_book.
 struct Residue {
   uint32_t classifications = 1;
   uint32_t class_book = 0;
+  std::vector<uint32_t> stage_books = {};  // the first classification's, one stage each
+  uint32_t type = 0;
+};
+
+// The rest of the setup header, field by field, so that a test may damage one: one time-domain
+// transform, one floor, one mapping and one mode. The defaults are what the decoder takes.
+struct SetupFields {
+  uint32_t time_type = 0;
+  uint32_t floor_type = 1;
+  // Floor 1: posts between 0 and 1 << range_bits, in partitions of partition_posts each, all of
+  // one class, whose subclass is picked by class_book (-1: the class has one subclass) and coded
+  // by subclass_book (-1: none).
+  std::vector<uint32_t> posts = {};
+  uint32_t partition_posts = 1;
+  uint32_t range_bits = 0;
+  int class_book = -1;
+  int subclass_book = -1;
+  // Floor 0.
+  uint32_t order = 1;
+  uint32_t rate = 1;
+  uint32_t bark_map = 1;
+  std::vector<uint32_t> floor0_books = {0};
+  // The mapping, for a stream of the channels given: with more than one submap, each channel's.
+  int channels = 1;
+  uint32_t mapping_type = 0;
+  uint32_t submaps = 1;
+  std::vector<uint32_t> channel_submaps = {};                 // 0 for each channel not given
+  std::vector<std::pair<uint32_t, uint32_t>> couplings = {};  // magnitude and angle channels
+  uint32_t reserved = 0;
+  uint32_t mapping_floor = 0;
+  uint32_t mapping_residue = 0;
+  // The mode.
+  uint32_t window_type = 0;
+  uint32_t transform_type = 0;
+  uint32_t mode_mapping = 0;
+  bool framing = true;
 };
 
 // The setup header's packet; without residues, one that uses codebook 0 with one
 // classification.
 std::string VorbisSetup(const std::vector<Codebook>& codebooks,
-                        const std::vector<Residue>& residues = {});
+                        const std::vector<Residue>& residues = {}, const SetupFields& fields = {});
 
 // What the identification header says and how much silence follows the headers, in packets of
 // short blocks. The packets and block sizes are what a stream of half a second at 44.1 kHz has.
