@@ -1,6 +1,7 @@
 #include "tests/support/helpers.h"
 
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace test {
 
@@ -176,6 +178,13 @@ uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y) {
     return ::testing::AssertionFailure() << "other colour key";
   }
   return ::testing::AssertionSuccess();
+}
+
+void StopMusicAsTheMixerDoes(const std::string& error) {
+  std::thread([&error] {
+    SDL_SetError("%s", error.c_str());
+    Mix_HaltMusic();
+  }).join();
 }
 
 }  // namespace test
