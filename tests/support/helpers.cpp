@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace test {
 
@@ -180,11 +179,14 @@ uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y) {
   return ::testing::AssertionSuccess();
 }
 
+// An SDL thread, as the audio thread is: SDL frees its error when the thread ends.
 void StopMusicAsTheMixerDoes(const std::string& error) {
-  std::thread([&error] {
-    SDL_SetError("%s", error.c_str());
+  const auto stop = [](void* text) {
+    SDL_SetError("%s", static_cast<const std::string*>(text)->c_str());
     Mix_HaltMusic();
-  }).join();
+    return 0;
+  };
+  SDL_WaitThread(SDL_CreateThread(stop, "stop music", const_cast<std::string*>(&error)), nullptr);
 }
 
 }  // namespace test
