@@ -87,10 +87,12 @@ Audio::Audio(const Config& config) : config(config) {
   sound = Mix_OpenAudio(config.frequency, config.format, config.channels, config.chunk_size) == 0;
   // The game plays on silently; every load would otherwise fail with a line of its own.
   if (!sound) std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
+  if (sound) watch = std::make_unique<MusicWatch>();
 }
 
 Audio::~Audio() {
   if (!sound) return;
+  watch.reset();  // the halt below is no failure
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   for (const auto& entry : samples) Mix_FreeChunk(entry.second);
@@ -114,18 +116,33 @@ int Audio::play_random_sample(std::string name, int count) {
 void Audio::play_music(const std::string& name, bool loop) {
   if (name == current) return;
   Mix_Music* track = load_music(name);
+  const std::string path = kContentDir + name;
   if (track == nullptr) {
     // The mixer would refuse it and leave the music before it playing: silence instead.
     stop_music();
-  } else {
-    Mix_FadeInMusic(track, loop ? -1 : 0, config.fade_ms);
+  } else if (!watch->start(track, path, loop, config.fade_ms)) {
+    drop_music(path);
   }
   current = name;
 }
 
 void Audio::stop_music() {
-  if (sound) Mix_FadeOutMusic(config.fade_ms);
+  if (sound) {
+    Mix_FadeOutMusic(config.fade_ms);
+    watch->forget();
+  }
   current.clear();
+}
+
+void Audio::report_stopped_music() {
+  if (!sound) return;
+  const std::string path = watch->report_stop();
+  if (!path.empty()) drop_music(path);
+}
+
+void Audio::drop_music(const std::string& path) {
+  Mix_FreeMusic(music[path]);
+  music[path] = nullptr;
 }
 
 void Audio::stop_samples() {

@@ -1,13 +1,17 @@
 // The sound player over SDL2_mixer: opens the audio device, loads samples and music from
 // "content/" on first use and keeps them until it is destroyed, plays samples on free channels
-// and one music track at a time with fades. Without a device it says so once and stays silent.
+// and one music track at a time with fades, watched as the mixer plays it (MusicWatch). Without a
+// device it says so once and stays silent.
 #pragma once
 
 #include <SDL2/SDL_mixer.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "engine/music_watch.h"
 
 class Audio {
  public:
@@ -30,9 +34,13 @@ class Audio {
   // and a name without an extension gets the number at its end. A count below 1 plays nothing.
   int play_random_sample(std::string name, int count);
   // Fades the track in unless it is the one last started (even if that one has ended since).
-  // A track that cannot load fades out the music that plays instead.
+  // A track that cannot load fades out the music that plays instead; one the mixer does not
+  // start is told in one line and, like a failed load, cached as null.
   void play_music(const std::string& name, bool loop);
   void stop_music();
+  // Once a frame: a looped track the mixer stopped without being asked is told in one line and
+  // cached as null, so that it is not tried again.
+  void report_stopped_music();
   void stop_samples();
   // 0 to 10, mapped onto the mixer's 0 to 128.
   void music_volume(int level);
@@ -48,8 +56,11 @@ class Audio {
   Mix_Music* load_music(const std::string& name);
 
  private:
+  void drop_music(const std::string& path);
+
   Config config;
-  bool sound = false;  // whether the device opened
+  bool sound = false;                 // whether the device opened
+  std::unique_ptr<MusicWatch> watch;  // with the device only
   std::map<std::string, Mix_Chunk*> samples;
   std::map<std::string, Mix_Music*> music;
   std::string current;

@@ -60,6 +60,7 @@ bool Game::step() {
   const uint32_t elapsed = now - last_ticks;  // unsigned, so a wrap of the counter still works
   if (input.key_pressed(Input::kFullscreen)) graphics->toggle_fullscreen();
   screen->count_frame(elapsed);
+  audio->report_stopped_music();
   if (screen->update(input, *audio, elapsed)) {
     graphics->clear();
     screen->draw(*graphics);

@@ -688,4 +688,88 @@ TEST_F(AudioTest, MusicVolumeMapsTenLevelsOntoTheMixer) {
   }
 }
 
+// A looped track the mixer gives up on is told in one line at the next report, and then let go
+// like a track that cannot load: asked for again, it stays silent and unreported.
+TEST_F(AudioTest, ALoopedTrackTheMixerStopsIsToldOnceAndNotTriedAgain) {
+  Music("song.ogg");
+  Music("other.ogg");
+  test::StderrCapture captured;
+  audio->play_music("song.ogg", true);
+  audio->report_stopped_music();
+  ASSERT_TRUE(audio->music_playing());
+  test::StopMusicAsTheMixerDoes("ov_read: OV_HOLE");
+  audio->report_stopped_music();
+  audio->report_stopped_music();
+  EXPECT_EQ(audio->load_music("song.ogg"), nullptr);
+
+  audio->play_music("other.ogg", true);
+  audio->play_music("song.ogg", true);
+  audio->report_stopped_music();
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT);
+  EXPECT_EQ(captured.text(), "Couldn't play music content/song.ogg: a page is missing\n");
+}
+
+// The game's own changes of track and fades stop a track too, and the mixer ends a track played
+// once; none is told. The looped track playing after them is still watched.
+TEST_F(AudioTest, TheGamesOwnStopsAreNoFailure) {
+  struct Case {
+    std::string what;
+    void (*steps)(Audio&);
+    std::string watched;  // the looped track playing after the steps, or empty
+  };
+  const std::vector<Case> cases = {
+      {"a change of track",
+       [](Audio& a) {
+         a.play_music("song.ogg", true);
+         a.play_music("other.ogg", true);
+       },
+       "other.ogg"},
+      {"a fade out",
+       [](Audio& a) {
+         a.play_music("song.ogg", true);
+         a.stop_music();
+       },
+       ""},
+      {"a fade out, then another track",
+       [](Audio& a) {
+         a.play_music("song.ogg", true);
+         a.stop_music();
+         a.play_music("other.ogg", true);
+       },
+       "other.ogg"},
+      {"a track played once", [](Audio& a) { a.play_music("jingle.ogg", false); }, ""},
+  };
+  const auto settle = [] {
+    for (int waited = 0; Mix_FadingMusic() != MIX_NO_FADING && waited < 2000; waited += 10) {
+      SDL_Delay(10);
+    }
+  };
+  Music("song.ogg");
+  Music("other.ogg");
+  Music("jingle.ogg", 300);
+  Audio::Config quick;
+  quick.fade_ms = 40;
+  for (const Case& c : cases) {
+    audio.reset();
+    audio = std::make_unique<Audio>(quick);
+    {
+      test::StderrCapture captured;
+      c.steps(*audio);
+      settle();
+      if (c.watched.empty()) EXPECT_TRUE(MusicEnds()) << c.what;
+      audio->report_stopped_music();
+      EXPECT_EQ(captured.text(), "") << c.what;
+    }
+    EXPECT_EQ(audio->music_playing(), !c.watched.empty()) << c.what;
+
+    test::StderrCapture captured;
+    test::StopMusicAsTheMixerDoes("ov_read: OV_HOLE");
+    audio->report_stopped_music();
+    const std::string told =
+        c.watched.empty() ? ""
+                          : "Couldn't play music content/" + c.watched + ": a page is missing\n";
+    EXPECT_EQ(captured.text(), told) << c.what;
+  }
+}
+
 }  // namespace

@@ -239,6 +239,23 @@ TEST_F(GameTest, MusicFollowsTheScreens) {
   EXPECT_EQ(next_calls, 5) << "once per finished screen";
 }
 
+// The mixer gives up on the screen's track between two frames; the next frame tells of it.
+TEST_F(GameTest, MusicTheMixerStopsIsToldAtTheNextFrame) {
+  content.write_file("song.ogg", test::VorbisSilence(3000));
+  Game game(TestConfig());
+  game.start(new RecordingScreen("A", &calls, "song.ogg", 100));
+  {
+    test::StderrCapture captured;
+    ASSERT_TRUE(game.step());
+    test::StopMusicAsTheMixerDoes("ov_read: OV_HOLE");
+    ASSERT_TRUE(game.step());
+    EXPECT_EQ(captured.text(), "Couldn't play music content/song.ogg: a page is missing\n");
+  }
+  test::StderrCapture captured;
+  ASSERT_TRUE(game.step());
+  EXPECT_EQ(captured.text(), "") << "told once";
+}
+
 // Without a display the loop must not run blind: one line, no frame, and the screen is freed.
 TEST_F(GameTest, NoWindowIsReportedAndRunsNoFrame) {
   const std::string line = "Unable to create window: ";

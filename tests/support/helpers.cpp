@@ -1,6 +1,7 @@
 #include "tests/support/helpers.h"
 
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -176,6 +177,16 @@ uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y) {
     return ::testing::AssertionFailure() << "other colour key";
   }
   return ::testing::AssertionSuccess();
+}
+
+// An SDL thread, as the audio thread is: SDL frees its error when the thread ends.
+void StopMusicAsTheMixerDoes(const std::string& error) {
+  const auto stop = [](void* text) {
+    SDL_SetError("%s", static_cast<const std::string*>(text)->c_str());
+    Mix_HaltMusic();
+    return 0;
+  };
+  SDL_WaitThread(SDL_CreateThread(stop, "stop music", const_cast<std::string*>(&error)), nullptr);
 }
 
 }  // namespace test

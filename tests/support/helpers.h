@@ -97,4 +97,8 @@ bool WriteSoxWav(const std::string& path, int milliseconds, uint32_t rate, uint1
 // Reads one pixel of the renderer's current target as 0xRRGGBBAA.
 uint32_t ReadPixel(SDL_Renderer* renderer, int x, int y);
 
+// Stops the music as the mixer does when it gives up on a track: on a thread of its own, which
+// has set SDL's error to what the mixer would say (empty: nothing), the finished-callback called.
+void StopMusicAsTheMixerDoes(const std::string& error);
+
 }  // namespace test

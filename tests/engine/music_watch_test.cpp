@@ -1,0 +1,145 @@
+#include "engine/music_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/helpers.h"
+#include "tests/support/vorbis_stream.h"
+
+namespace {
+
+std::vector<size_t> PageStarts(const std::string& bytes) {
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < bytes.size(); at += test::OggPageSize(bytes, at)) starts.push_back(at);
+  return starts;
+}
+
+void PutLittleEndian(std::string& bytes, size_t at, uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// The pages from the one given on are numbered one further, as if a page before it were lost.
+std::string WithAPageMissing(std::string bytes, size_t page) {
+  const size_t kSequenceAt = 18;
+  const std::vector<size_t> starts = PageStarts(bytes);
+  for (size_t i = page; i < starts.size(); ++i) {
+    PutLittleEndian(bytes, starts[i] + kSequenceAt, i + 1, 4);
+    test::MatchOggCheck(bytes, starts[i]);
+  }
+  return bytes;
+}
+
+std::string WithLastGranule(std::string bytes, int64_t granule) {
+  const size_t kGranuleAt = 6;
+  const size_t last = PageStarts(bytes).back();
+  PutLittleEndian(bytes, last + kGranuleAt, static_cast<uint64_t>(granule), 8);
+  test::MatchOggCheck(bytes, last);
+  return bytes;
+}
+
+// Codebook 0's two codewords made two bits long instead of one: half its tree stays empty, which
+// the decoder finds only once it starts decoding.
+std::string SetupWithATreeThatDoesNotFill() {
+  std::string setup = test::VorbisSetup({{2}});
+  const size_t kFirstLengthAt = 16;  // bits 1 to 5: the codewords' length less one
+  setup[kFirstLengthAt] |= 1 << 1;
+  return setup;
+}
+
+// The mixer itself, with the watch and no pre-flight: tracks are handed to it as they are.
+class MusicWatchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_Init(SDL_INIT_AUDIO);
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024), 0) << SDL_GetError();
+    watch = std::make_unique<MusicWatch>();
+  }
+  void TearDown() override {
+    watch.reset();
+    Mix_HaltMusic();
+    for (Mix_Music* track : tracks) Mix_FreeMusic(track);
+    Mix_CloseAudio();
+    SDL_Quit();
+  }
+
+  Mix_Music* Load(const std::string& name, const std::string& bytes) {
+    content.write_file(name, bytes);
+    Mix_Music* track = Mix_LoadMUS(content.content_path(name).c_str());
+    if (track) tracks.push_back(track);
+    return track;
+  }
+
+  // Asks the watch every frame of 10 ms for as long as given, or until it tells of a stop.
+  std::string Watch(int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+      const std::string stopped = watch->report_stop();
+      if (!stopped.empty()) return stopped;
+      SDL_Delay(10);
+    }
+    return "";
+  }
+
+  test::TempContentDir content;
+  std::unique_ptr<MusicWatch> watch;
+  std::vector<Mix_Music*> tracks;
+};
+
+// Each track damaged by one edit, which the mixer stops at its start or as it plays: one line,
+// with the mixer's reason in plain words. A sound track plays on through its loop.
+TEST_F(MusicWatchTest, WhatTheMixerStopsIsToldOnceInPlainWords) {
+  test::StreamShape small_pages;
+  small_pages.packets = 350;  // a second
+  small_pages.packets_per_page = 20;
+  const std::string second = test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, small_pages);
+  struct Case {
+    std::string name;
+    std::string bytes;
+    bool starts;
+    std::string reason;  // empty: it plays on
+  };
+  const std::vector<Case> cases = {
+      {"sound.ogg", test::VorbisSilence(250), true, ""},
+      {"page-missing.ogg", WithAPageMissing(second, 4), true, "a page is missing"},
+      {"tree-not-full.ogg", test::VorbisStream(SetupWithATreeThatDoesNotFill(), 1), false,
+       "a codebook the decoder cannot use"},
+      {"second-stream-tree-not-full.ogg",
+       test::VorbisSilence(250) + test::VorbisStream(SetupWithATreeThatDoesNotFill(), 2), true,
+       "a codebook the decoder cannot use"},
+      {"no-length.ogg", WithLastGranule(second, -2), false,
+       "its granule positions give it no length"},
+      {"tiny-blocks.ogg", test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {8000, 1, 6, 6, 130}),
+       true, "the mixer read more than 10 times in a row without finding anything to play"},
+  };
+  for (const Case& c : cases) {
+    Mix_Music* track = Load(c.name, c.bytes);
+    ASSERT_NE(track, nullptr) << c.name << ": " << SDL_GetError();
+    const std::string path = "content/" + c.name;
+    test::StderrCapture captured;
+    const bool started = watch->start(track, path, true, 0);
+    EXPECT_EQ(started, c.starts) << c.name;
+    const std::string stopped = started ? Watch(c.reason.empty() ? 400 : 3000) : "";
+    EXPECT_EQ(Watch(50), "") << c.name;
+    if (c.reason.empty()) {
+      EXPECT_EQ(stopped, "") << c.name;
+      EXPECT_EQ(captured.text(), "") << c.name;
+      EXPECT_EQ(Mix_PlayingMusic(), 1) << c.name;
+    } else {
+      EXPECT_EQ(stopped, c.starts ? path : "") << c.name;
+      EXPECT_EQ(captured.text(), "Couldn't play music " + path + ": " + c.reason + "\n");
+      EXPECT_EQ(Mix_PlayingMusic(), 0) << c.name;
+    }
+  }
+}
+
+// Words the mixer has that no damage seen here gives are kept, on one line.
+TEST_F(MusicWatchTest, OtherReasonsKeepTheMixersWords) {
+  EXPECT_EQ(MusicWatch::PlainReason("ov_pcm_seek: OV_EINVAL"), "ov_pcm_seek: OV_EINVAL");
+  EXPECT_EQ(MusicWatch::PlainReason("ov_read: unknown error -200\n"),
+            "ov_read: unknown error -200");
+}
+
+}  // namespace
