@@ -152,8 +152,13 @@ TEST_F(GameTest, FullscreenTogglesBeforeTheUpdateThatSeesThePress) {
 // next frame.
 TEST_F(GameTest, ElapsedTimeCoversTheWholeFrame) {
   RecordingScreen* b = nullptr;
+  // Measured in the game's own ticks: SDL_Delay sleeps on another clock, so 40 ms of it may read
+  // as 39 ticks.
+  uint32_t successor_ticks = 0;
   auto slow_successor = [&] {
+    const uint32_t before = SDL_GetTicks();
     SDL_Delay(40);
+    successor_ticks = SDL_GetTicks() - before;
     b = new RecordingScreen("B", &calls, "", 100);
     return b;
   };
@@ -165,7 +170,7 @@ TEST_F(GameTest, ElapsedTimeCoversTheWholeFrame) {
   ASSERT_TRUE(game.step());
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(b->elapsed.size(), 1u);
-  EXPECT_GE(b->elapsed[0], 40u);
+  EXPECT_GE(b->elapsed[0], successor_ticks);
   EXPECT_FLOAT_EQ(b->fps(), 30000.0f / static_cast<float>(b->elapsed[0]))
       << "the frame was counted with the same time";
 }
