@@ -10,6 +10,7 @@ namespace {
 const long kPageFill = 4096;  // bytes a header page is filled to before the next one
 const size_t kPageHeaderBytes = 27;
 const size_t kSegmentCountAt = 26;
+const size_t kGranuleAt = 6;
 const size_t kPageNumberAt = 18;
 
 // Bits written least significant first, as Vorbis packs them.
@@ -200,6 +201,19 @@ std::string WithPagesLost(const std::string& bytes, size_t from_page, uint32_t l
       changed[at + kPageNumberAt + i] = static_cast<char>(number >> (8 * i));
     MatchOggCheck(changed, at);
   }
+  return changed;
+}
+
+std::string WithGranulePosition(const std::string& bytes, size_t page, int64_t granule) {
+  std::string changed = bytes;
+  size_t at = 0;
+  for (size_t i = 0; i < page && at + OggPageSize(changed, at) < changed.size(); ++i) {
+    at += OggPageSize(changed, at);
+  }
+  for (int i = 0; i < 8; ++i) {
+    changed[at + kGranuleAt + i] = static_cast<char>(static_cast<uint64_t>(granule) >> (8 * i));
+  }
+  MatchOggCheck(changed, at);
   return changed;
 }
 

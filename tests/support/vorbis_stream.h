@@ -62,6 +62,10 @@ void MatchOggCheck(std::string& bytes, size_t at);
 // that many pages more came before it, their checks matched again: lost pages, to the decoder.
 std::string WithPagesLost(const std::string& bytes, size_t from_page, uint32_t lost = 1);
 
+// The bytes with the granule position of the page at the index given (counting from 0; the last
+// page where the index is past it) set to the one given, the page's check matched again.
+std::string WithGranulePosition(const std::string& bytes, size_t page, int64_t granule);
+
 // Streams multiplexed as one: their first pages one after another, then the rest of their pages
 // in turn, a page of each.
 std::string Multiplexed(const std::vector<std::string>& streams);
