@@ -277,6 +277,10 @@ TEST(Vorbis, PagesAndGranulePositionsTheMixerStopsOnAreRefused) {
        Shaped(kPaged) + test::WithPagesLost(Shaped(kPaged, 2), 9),
        "stream 2: its page 10 follows page 8: the decoder reports a hole there, and the mixer "
        "stops the music"},
+      {"a page lost before the second stream's audio, which the mixer reads on into",
+       Shaped(kPaged) + test::WithPagesLost(Shaped(kPaged, 2), 2),
+       "stream 2: its page 3 follows page 1: the decoder reports a hole there, and the mixer "
+       "stops the music"},
       {"a page lost among the headers", test::WithPagesLost(Shaped(kPaged), 1),
        "its page 2 follows page 0: the decoder reports a hole there, and the mixer stops the "
        "music"},
