@@ -186,8 +186,7 @@ class StreamReader {
   std::string take_hole(long page_number) {
     if (starts_track_ && packets_ == kSetupPacket + 1) return "";
     return "its page " + std::to_string(page_number) + " follows page " +
-           std::to_string(last_page_) +
-           ": the decoder reports a hole there, and the mixer stops the music";
+           std::to_string(last_page_) + ", a hole at which the mixer would stop the music";
   }
 
   std::string take(const ogg_packet& packet, Track& track) {

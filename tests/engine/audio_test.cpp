@@ -653,8 +653,7 @@ TEST_F(AudioTest, MusicTheDecoderStopsOnIsRefusedAndWhatItPassesByPlays) {
   const std::string no_length = "which the decoder takes for no length, and the mixer would ";
   const std::vector<Track> cases = {
       {"hole.ogg", test::WithPagesLost(shaped(paged), 5),
-       "its page 6 follows page 4: the decoder reports a hole there, and the mixer stops the "
-       "music"},
+       "its page 6 follows page 4, a hole at which the mixer would stop the music"},
       {"hole-before-the-audio.ogg", test::WithPagesLost(shaped(paged), 2), ""},
       {"no-end.ogg", shaped(no_end),
        "its last page has granule position -1, " + no_length + "not start it"},

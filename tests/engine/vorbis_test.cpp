@@ -271,19 +271,15 @@ TEST(Vorbis, PagesAndGranulePositionsTheMixerStopsOnAreRefused) {
   const int64_t lowest = INT64_MIN;
   const std::vector<Case> cases = {
       {"a page lost among the audio", test::WithPagesLost(Shaped(kPaged), 5),
-       "its page 6 follows page 4: the decoder reports a hole there, and the mixer stops the "
-       "music"},
+       "its page 6 follows page 4, a hole at which the mixer would stop the music"},
       {"a page lost in the second stream",
        Shaped(kPaged) + test::WithPagesLost(Shaped(kPaged, 2), 9),
-       "stream 2: its page 10 follows page 8: the decoder reports a hole there, and the mixer "
-       "stops the music"},
+       "stream 2: its page 10 follows page 8, a hole at which the mixer would stop the music"},
       {"a page lost before the second stream's audio, which the mixer reads on into",
        Shaped(kPaged) + test::WithPagesLost(Shaped(kPaged, 2), 2),
-       "stream 2: its page 3 follows page 1: the decoder reports a hole there, and the mixer "
-       "stops the music"},
+       "stream 2: its page 3 follows page 1, a hole at which the mixer would stop the music"},
       {"a page lost among the headers", test::WithPagesLost(Shaped(kPaged), 1),
-       "its page 2 follows page 0: the decoder reports a hole there, and the mixer stops the "
-       "music"},
+       "its page 2 follows page 0, a hole at which the mixer would stop the music"},
       {"granule position -1 on the last page", Shaped(PagedWithGranules(-1, -1)),
        "its last page has granule position -1, which the decoder takes for no length, and the "
        "mixer would not start it"},

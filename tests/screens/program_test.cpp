@@ -574,8 +574,8 @@ INSTANTIATE_TEST_SUITE_P(
                      TrackWithAPageLost,
                      {},
                      0,
-                     "Couldn't load music content/title.ogg: its page 4 follows page 2: the "
-                     "decoder reports a hole there, and the mixer stops the music",
+                     "Couldn't load music content/title.ogg: its page 4 follows page 2, a hole at "
+                     "which the mixer would stop the music",
                      nullptr},
         HostileStart{"MusicWithNoEnd",
                      "title.ogg",
