@@ -476,6 +476,14 @@ bool TrackOfShortStreamsAt8kHz(const std::string& path) {
   return true;
 }
 
+// 11025 Hz multiplexed with 192 kHz: the decoder plays the first stream alone, and plays it fine.
+bool TrackOfMultiplexedStreams(const std::string& path) {
+  const std::string setup = test::VorbisSetup({{2}});
+  WriteBytes(path, test::Multiplexed({test::VorbisStream(setup, 1, 0, {11025, 1, 8, 8, 100}),
+                                      test::VorbisStream(setup, 2, 0, {192000, 1, 11, 11, 100})}));
+  return true;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileStartTest,
     testing::Values(
@@ -623,6 +631,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "1 to 11 are too short for its resampler: those between give it 40 samples or "
                      "fewer each, as the decoder gives them",
                      nullptr},
+        HostileStart{"MusicOfMultiplexedStreams",
+                     "title.ogg",
+                     TrackOfMultiplexedStreams,
+                     {},
+                     0,
+                     nullptr,
+                     "Couldn't load music"},
         HostileStart{"NoSoundDevice", nullptr, nullptr, NoSoundDevice(), 0,
                      "No sound: Audio target 'no-such-audio-driver' not available",
                      "Couldn't load"},
