@@ -10,6 +10,7 @@
 
 #include "engine/content/bytes.h"
 #include "engine/content/content_file.h"
+#include "engine/content/decoded_length.h"
 #include "engine/content/loop_tags.h"
 #include "engine/content/mixer_reads.h"
 #include "engine/content/ogg.h"
@@ -91,14 +92,17 @@ struct Track {
   bool have_first = false;
   long first_rate = 0;
   std::vector<std::string> comments;
-  int64_t samples = 0;  // as the decoder counts them, across the chain
+  int64_t samples = 0;  // as the decoder gives them, across the chain
   double seconds = 0;
-  // Each Vorbis stream's format and the frames of its packets, to read them again as the mixer
-  // loops.
+  int64_t pcm_total = 0;  // as vorbisfile counts it from the granule positions
+  // Each Vorbis stream the decoder plays: its format, the frames of its packets, to read them
+  // again as the mixer loops, and its length.
   struct Played {
     int stream;
     Format format;
     std::vector<uint16_t> frames;
+    DecodedLength length;
+    bool has_audio = false;
   };
   std::vector<Played> played;
   // Where the mixer would first wait too long for sound: the stream the wait began in, the one
@@ -110,7 +114,7 @@ struct Track {
   bool stops_as_it_loops = false;
 
   void read_packet(const Played& stream, uint64_t frames) {
-    if (reads.waiting() == 0) waiting_since = stream.stream;
+    if (stopping_stream == 0 && reads.waiting() == 0) waiting_since = stream.stream;
     reads.packet(frames);
     if (stopping_stream == 0 && reads.longest_wait() > MixerReads::kMostReadsWithoutSound) {
       stopping_stream = stream.stream;
@@ -128,9 +132,12 @@ std::string in_stream(const std::string& refusal, int stream) {
 // One stream's packets, read as the decoder reads them.
 class StreamReader {
  public:
-  // The stream counts from 1 in the order the streams start.
-  StreamReader(int serial, int stream) : stream_number_(stream) {
+  // The stream counts from 1 in the order the streams start. One the decoder never reads is
+  // passed by.
+  StreamReader(int serial, int stream, bool read) : stream_number_(stream), ignored_(!read) {
     ogg_stream_init(&stream_, serial);
+    // As the decoder's: the first page in starts the count of pages, whatever its number.
+    ogg_stream_reset(&stream_);
   }
   ~StreamReader() { ogg_stream_clear(&stream_); }
   StreamReader(const StreamReader&) = delete;
@@ -138,37 +145,56 @@ class StreamReader {
 
   // Why the stream is refused once the page is added, or empty.
   std::string add(ogg_page& page, Track& track) {
+    if (ignored_) return "";
     ogg_stream_pagein(&stream_, &page);
+    const long page_number = ogg_page_pageno(&page);
+    // The decoder counts audio from the page after the one that ends the headers.
+    const bool audio_page = audio_started();
     ogg_packet packet;
     int got = 0;
     while (!ignored_ && (got = ogg_stream_packetout(&stream_, &packet)) != 0) {
-      if (got < 0) continue;  // a gap, which the decoder steps over too
-      const std::string refusal = take(packet, track);
+      const std::string refusal = got < 0 ? take_hole(page_number) : take(packet, track);
       if (!refusal.empty()) return refusal;
     }
-    if (audio_started() && !ignored_) return take_granule(ogg_page_granulepos(&page));
+    last_page_ = page_number;
+    if (audio_page && !ignored_) return take_granule(ogg_page_granulepos(&page));
     return "";
   }
 
   // Adds the stream's length to the track once its last page is read.
   void finish(Track& track) {
-    if (ignored_ || packets_ <= kSetupPacket) return;
-    const int64_t offset = std::max<int64_t>(0, first_granule_ - first_page_frames_);
-    const int64_t length = std::max<int64_t>(0, last_granule_ - offset);
-    track.samples += length;
-    track.seconds += static_cast<double>(length) / static_cast<double>(format_.rate);
+    if (ignored_ || !audio_started()) return;
+    Track::Played& played = track.played[played_];
+    played.length = length_;
+    played.has_audio = packets_ > kSetupPacket + 1;
+    track.samples += length_.given();
+    track.seconds += static_cast<double>(length_.given()) / static_cast<double>(format_.rate);
+    track.pcm_total += length_.length();
   }
 
   int stream() const { return stream_number_; }
+  // Whether its first packet is a Vorbis identification header, which the decoder picks a
+  // stream by.
+  bool vorbis() const { return vorbis_; }
 
  private:
   bool audio_started() const { return packets_ > kSetupPacket; }
+
+  // libogg reports a page out of sequence as a hole, and the decoder gives it to the mixer, which
+  // stops the music. Only the hole before the first stream's audio goes unseen: the mixer starts
+  // the track by seeking there, and a seek starts the count of pages afresh.
+  std::string take_hole(long page_number) {
+    if (starts_track_ && packets_ == kSetupPacket + 1) return "";
+    return "its page " + std::to_string(page_number) + " follows page " +
+           std::to_string(last_page_) + ", a hole at which the mixer would stop the music";
+  }
 
   std::string take(const ogg_packet& packet, Track& track) {
     const long index = packets_++;
     if (index == 0) {
       // Not Vorbis: the decoder passes it by.
-      ignored_ = !is_identification(packet);
+      vorbis_ = is_identification(packet);
+      ignored_ = !vorbis_;
       return ignored_ ? "" : read_identification(packet, format_);
     }
     if (index == kCommentPacket) {
@@ -190,71 +216,83 @@ class StreamReader {
     if (!track.have_first) {
       track.have_first = true;
       track.first_rate = format_.rate;
+      starts_track_ = true;
     }
     mode_bits_ = modes_.bits();
     track.reads.start_stream(format_.rate, format_.channels);
     played_ = track.played.size();
-    track.played.push_back({stream_number_, format_, {}});
+    track.played.push_back({stream_number_, format_, {}, {}, false});
     return "";
   }
 
   // The decoder skips a packet that is not audio or names no mode; the first it decodes overlaps
-  // nothing and gives no frames.
+  // nothing and gives no frames, and the granule positions may trim the first and last.
   void take_audio(const ogg_packet& packet, Track& track) {
     oggpack_buffer bits;
     oggpack_readinit(&bits, packet.packet, packet.bytes);
-    if (oggpack_read(&bits, 1) != 0) return;
+    if (oggpack_read(&bits, 1) != 0) return length_.skip();
     const long mode = mode_bits_ == 0 ? 0 : oggpack_read(&bits, mode_bits_);
-    if (mode < 0 || static_cast<size_t>(mode) >= modes_.long_blocks.size()) return;
+    if (mode < 0 || static_cast<size_t>(mode) >= modes_.long_blocks.size()) return length_.skip();
     const int block = modes_.long_blocks[mode] ? format_.long_block : format_.short_block;
-    const uint64_t frames = last_block_ == 0 ? 0 : static_cast<uint64_t>(last_block_ + block) / 4;
+    const int64_t frames = last_block_ == 0 ? 0 : (last_block_ + block) / 4;
     last_block_ = block;
-    if (first_granule_ < 0) first_page_frames_ += static_cast<int64_t>(frames);
+    const int64_t given = length_.packet(frames, packet.granulepos, packet.e_o_s != 0);
     Track::Played& played = track.played[played_];
-    played.frames.push_back(static_cast<uint16_t>(frames));
-    track.read_packet(played, frames);
+    played.frames.push_back(static_cast<uint16_t>(given));
+    track.read_packet(played, static_cast<uint64_t>(given));
   }
 
   // Where the decoder counts from and to; it trusts the positions, which must not run back.
   std::string take_granule(int64_t granule) {
+    length_.page(granule);
     if (granule < 0) return "";
     if (granule < last_granule_) {
       return "its granule positions run backwards, from " + number(last_granule_) + " to " +
              number(granule);
     }
-    if (first_granule_ < 0) first_granule_ = granule;
     last_granule_ = granule;
     return "";
   }
 
   ogg_stream_state stream_;
   const int stream_number_;
+  bool ignored_;
   long packets_ = 0;
-  bool ignored_ = false;
+  bool vorbis_ = false;
+  bool starts_track_ = false;  // the first the decoder plays
+  long last_page_ = -1;
   Format format_;
   SetupHeader::Modes modes_;
   int mode_bits_ = 0;
   size_t played_ = 0;  // in the track's
   int last_block_ = 0;
-  int64_t first_granule_ = -1;
-  int64_t first_page_frames_ = 0;
-  int64_t last_granule_ = 0;
+  DecodedLength length_;
+  int64_t last_granule_ = 0;  // the last that is not negative
 };
 
+// Streams whose first pages come one after another are played together, and of those the decoder
+// reads only the first Vorbis stream; the next first page after others starts the next group.
 std::string read_pages(const std::string& bytes, Track& track) {
   OggSync sync(bytes);
   std::map<int, std::unique_ptr<StreamReader>> reading;  // by serial number
   ogg_page page;
+  bool after_first_page = false;
+  bool group_has_vorbis = false;
   while (sync.next(page) > 0) {
     const int serial = ogg_page_serialno(&page);
+    const bool first_page = ogg_page_bos(&page) != 0;
+    if (first_page && !after_first_page) group_has_vorbis = false;
+    after_first_page = first_page;
     // A page that claims to start a stream whose headers are being read still carries them.
-    if (ogg_page_bos(&page) && reading.count(serial) == 0) {
-      reading[serial] = std::make_unique<StreamReader>(serial, ++track.streams);
+    const bool starts = first_page && reading.count(serial) == 0;
+    if (starts) {
+      reading[serial] = std::make_unique<StreamReader>(serial, ++track.streams, !group_has_vorbis);
     }
     const auto reader = reading.find(serial);
     if (reader == reading.end()) continue;
     const std::string refusal = reader->second->add(page, track);
     if (!refusal.empty()) return in_stream(refusal, reader->second->stream());
+    if (starts && reader->second->vorbis()) group_has_vorbis = true;
     const std::string over = SetupHeader::TrackRefusal(track.cost, track.streams);
     if (!over.empty()) return over;
     if (ogg_page_eos(&page)) {
@@ -266,6 +304,26 @@ std::string read_pages(const std::string& bytes, Track& track) {
   return "";
 }
 
+// vorbisfile takes each stream's length from its granule positions, never below 0, and the mixer
+// starts a track by seeking to its start, which fails for a track of none. A stream whose last
+// page has a negative position is passed by where it starts a chain, and makes the decoder
+// refuse a chain it is in the middle of.
+std::string granule_refusal(const Track& track) {
+  for (const Track::Played& stream : track.played) {
+    const int64_t last = stream.length.last_granule();
+    if (!stream.has_audio || (last >= 0 && track.pcm_total > 0)) continue;
+    const std::string refusal =
+        last < 0 ? "its last page has granule position " + std::to_string(last) + ","
+                 : "its granule positions, " + std::to_string(stream.length.first_granule()) +
+                       " on its first audio page and " + std::to_string(last) + " on its last,";
+    const std::string mixer =
+        track.pcm_total == 0 ? "would not start it" : "would not play the chain as it is";
+    return in_stream(refusal + " which the decoder takes for no length, and the mixer " + mixer,
+                     stream.stream);
+  }
+  return "";
+}
+
 // A track or loop shorter than this makes the mixer seek back more than
 // ContentBudget::kMostMusicSeeksPerSecond times a second.
 std::string length_refusal(const Track& track) {
@@ -273,7 +331,7 @@ std::string length_refusal(const Track& track) {
     return "its granule positions give it no length, and the mixer would stop it at its end "
            "instead of seeking back to loop it";
   }
-  const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.samples);
+  const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.pcm_total);
   const double most = ContentBudget::kMostMusicSeeksPerSecond;
   const std::string seeks =
       " at " + number(track.first_rate) + " Hz, and the mixer would seek back more than " +
@@ -302,6 +360,16 @@ bool format_changes(const Track& track, int first, int last) {
   return false;
 }
 
+// The most frames a stream from first to last gives.
+int64_t most_given(const Track& track, int first, int last) {
+  int64_t most = 0;
+  for (const Track::Played& stream : track.played) {
+    if (stream.stream < first || stream.stream > last) continue;
+    most = std::max(most, stream.length.given());
+  }
+  return most;
+}
+
 // The mixer reads the track once more from its start as it loops.
 std::string reading_refusal(Track& track) {
   track.looping = true;
@@ -325,6 +393,13 @@ std::string reading_refusal(Track& track) {
            " are too short for its resampler, which starts afresh at each change of rate or "
            "channels";
   }
+  if (track.stopping_stream > track.waiting_since + 1) {
+    return stops + "streams " + number(track.waiting_since) + " to " +
+           number(track.stopping_stream) +
+           " are too short for its resampler: those between give it " +
+           samples(most_given(track, track.waiting_since + 1, track.stopping_stream - 1)) +
+           " or fewer each, as the decoder gives them";
+  }
   const Format& format = track.stopping_format;
   return in_stream(stops + "blocks of " + number(format.short_block) + " and " +
                        number(format.long_block) + " samples at " + number(format.rate) +
@@ -346,7 +421,8 @@ std::string Refusal(const std::string& bytes, const Device& device) {
   std::string refusal = read_pages(bytes.substr(run.begin, run.end - run.begin), track);
   // Without a Vorbis stream the decoder refuses the track itself.
   if (!refusal.empty() || !track.have_first) return refusal;
-  refusal = length_refusal(track);
+  refusal = granule_refusal(track);
+  if (refusal.empty()) refusal = length_refusal(track);
   if (refusal.empty()) refusal = reading_refusal(track);
   return refusal;
 }

@@ -17,8 +17,9 @@ struct Device {
 
 // Why the bytes are not to be played, naming the stream and the header, codebook or residue at
 // fault; empty when they may be. Only the run of pages Ogg::FindPageRun finds is read. Every
-// Vorbis stream is weighed, as the decoder reads the setup header of every stream of a chain
-// when it opens it, and so are all of them together.
+// stream the decoder plays is weighed, as it reads the setup header of each stream of a chain
+// when it opens it, and so are all of them together; of streams multiplexed, it plays the first
+// Vorbis one alone.
 std::string Refusal(const std::string& bytes, const Device& device);
 
 }  // namespace Vorbis

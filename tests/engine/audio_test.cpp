@@ -121,6 +121,31 @@ class AudioTest : public testing::Test {
     return !audio->music_playing();
   }
 
+  // A track the game plays on for two seconds without a word, or refuses in one line for the
+  // reason given; then the mixer, given it past the checks, cannot open or start it, or stops it.
+  struct Track {
+    std::string name;
+    std::string bytes;
+    std::string reason;  // empty: it plays on
+  };
+  void ExpectPlaysOnOrIsRefused(const Track& track) {
+    content.write_file(track.name, track.bytes);
+    test::StderrCapture captured;
+    audio->play_music(track.name, true);
+    if (track.reason.empty()) {
+      SDL_Delay(2000);
+      EXPECT_TRUE(audio->music_playing()) << track.name;
+      EXPECT_EQ(captured.text(), "") << track.name;
+      return;
+    }
+    EXPECT_EQ(captured.text(),
+              "Couldn't load music content/" + track.name + ": " + track.reason + "\n");
+    Mix_Music* past_the_checks = Mix_LoadMUS(content.content_path(track.name).c_str());
+    if (past_the_checks == nullptr) return;
+    if (Mix_PlayMusic(past_the_checks, -1) == 0) EXPECT_TRUE(MusicEnds()) << track.name;
+    Mix_FreeMusic(past_the_checks);
+  }
+
   test::TempContentDir content;
   std::unique_ptr<Audio> audio;
 };
@@ -346,15 +371,10 @@ TEST_F(AudioTest, MusicPlaysOnOrIsRefusedForWhatTheMixerWouldDo) {
         serial % 2 ? test::StreamShape{22050, 1, 8, 8, 4} : test::StreamShape{32000, 2, 8, 8, 4},
         serial);
   }
-  struct Case {
-    std::string name;
-    std::string bytes;
-    std::string reason;  // empty: it plays on
-  };
   const std::string stops =
       "the mixer would read more than 10 times in a row without finding anything to play, and "
       "stop the music: ";
-  const std::vector<Case> cases = {
+  const std::vector<Track> cases = {
       {"8khz.ogg", shaped({8000, 1, 8, 8, 40}), ""},
       {"192khz-8-channels.ogg", shaped({192000, 8, 11, 11, 100}), ""},
       {"tiny-blocks.ogg", shaped({8000, 1, 6, 6, 130}),
@@ -365,26 +385,10 @@ TEST_F(AudioTest, MusicPlaysOnOrIsRefusedForWhatTheMixerWouldDo) {
       {"backwards.ogg", shaped({44100, 1, 8, 11, 175, 50, 1000000}),
        "its granule positions run backwards, from 1000000 to 12672"},
       {"no-length.ogg", shaped({44100, 1, 8, 11, 175, 0, -1, 0}),
-       "its granule positions give it no length, and the mixer would stop it at its end instead "
-       "of seeking back to loop it"},
+       "its granule positions, 0 on its first audio page and 0 on its last, which the decoder "
+       "takes for no length, and the mixer would not start it"},
   };
-  for (const Case& c : cases) {
-    content.write_file(c.name, c.bytes);
-    test::StderrCapture captured;
-    audio->play_music(c.name, true);
-    if (c.reason.empty()) {
-      SDL_Delay(2000);
-      EXPECT_TRUE(audio->music_playing()) << c.name;
-      EXPECT_EQ(captured.text(), "") << c.name;
-      continue;
-    }
-    EXPECT_EQ(captured.text(), "Couldn't load music content/" + c.name + ": " + c.reason + "\n");
-    Mix_Music* past_the_checks = Mix_LoadMUS(content.content_path(c.name).c_str());
-    ASSERT_NE(past_the_checks, nullptr) << c.name << ": " << Mix_GetError();
-    Mix_PlayMusic(past_the_checks, -1);
-    EXPECT_TRUE(MusicEnds()) << c.name;
-    Mix_FreeMusic(past_the_checks);
-  }
+  for (const Track& track : cases) ExpectPlaysOnOrIsRefused(track);
 }
 
 // The mixer's sample loader decodes anything it knows, under any name and to any size: a sample
@@ -770,6 +774,47 @@ TEST_F(AudioTest, TheGamesOwnStopsAreNoFailure) {
                           : "Couldn't play music content/" + c.watched + ": a page is missing\n";
     EXPECT_EQ(captured.text(), told) << c.what;
   }
+}
+
+// A track refused for its pages or granule positions is one the mixer stops at once, or cannot
+// start or open, when it is given the track past the checks; what the decoder passes by plays on.
+TEST_F(AudioTest, MusicTheDecoderStopsOnIsRefusedAndWhatItPassesByPlays) {
+  const auto shaped = [](const test::StreamShape& shape, int serial = 1) {
+    return test::VorbisStream(test::VorbisSetup({{2}}), serial, 0, shape);
+  };
+  const test::StreamShape paged{44100, 1, 8, 11, 175, 20};
+  const test::StreamShape no_end{8000, 1, 8, 8, 40, 0, -1, -1, true};
+  test::StreamShape lowest_first = paged;
+  lowest_first.first_granule = INT64_MIN;
+  lowest_first.last_granule = 22272;
+  lowest_first.granules_as_given = true;
+  std::string short_streams;
+  for (int serial = 1; serial <= 120; ++serial) {
+    short_streams += shaped({22050, 1, 9, 12, 2, 0, -1, 100}, serial);
+  }
+  const std::string no_length = "which the decoder takes for no length, and the mixer would ";
+  const std::vector<Track> cases = {
+      {"hole.ogg", test::WithPagesLost(shaped(paged), 5),
+       "its page 6 follows page 4, a hole at which the mixer would stop the music"},
+      {"hole-before-the-audio.ogg", test::WithPagesLost(shaped(paged), 2), ""},
+      {"no-end.ogg", shaped(no_end),
+       "its last page has granule position -1, " + no_length + "not start it"},
+      {"lowest-first.ogg", shaped(lowest_first),
+       "its granule positions, -9223372036854775808 on its first audio page and 22272 on its "
+       "last, " +
+           no_length + "not start it"},
+      {"no-end-amid-a-chain.ogg",
+       shaped({44100, 1, 8, 8, 40}) + shaped(no_end, 2) + shaped({44100, 1, 8, 8, 40}, 3),
+       "stream 2: its last page has granule position -1, " + no_length +
+           "not play the chain as it is"},
+      {"short-streams.ogg", short_streams,
+       "the mixer would read more than 10 times in a row without finding anything to play, and "
+       "stop the music: streams 1 to 11 are too short for its resampler: those between give it "
+       "100 samples or fewer each, as the decoder gives them"},
+      {"multiplexed.ogg",
+       test::Multiplexed({shaped({11025, 1, 8, 8, 100}), shaped({192000, 1, 11, 11, 100}, 2)}), ""},
+  };
+  for (const Track& track : cases) ExpectPlaysOnOrIsRefused(track);
 }
 
 }  // namespace

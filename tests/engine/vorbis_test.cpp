@@ -235,4 +235,102 @@ TEST(Vorbis, TracksTheMixerWouldStopOrSeekThroughAreRefused) {
     EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
 }
 
+// Light headers over streams of the shape given, each of its own serial number.
+std::string Chained(const std::vector<StreamShape>& shapes) {
+  std::string chain;
+  for (size_t i = 0; i < shapes.size(); ++i) chain += Shaped(shapes[i], static_cast<int>(i) + 1);
+  return chain;
+}
+
+// As many streams of the shape as given, chained.
+std::string Repeated(int streams, const StreamShape& shape) {
+  return Chained(std::vector<StreamShape>(streams, shape));
+}
+
+// Half a second at 44.1 kHz in pages of 20 packets: pages 0 and 1 hold the headers, 2 to 10 the
+// audio.
+const StreamShape kPaged{44100, 1, 8, 11, 175, 20};
+const int64_t kPagedEnd = 22272;
+
+// The shape of kPaged with granule positions set by hand on its first audio page and its last.
+StreamShape PagedWithGranules(int64_t first, int64_t last) {
+  StreamShape shape = kPaged;
+  shape.first_granule = first;
+  shape.last_granule = last;
+  shape.granules_as_given = true;
+  return shape;
+}
+
+const std::string kStops =
+    "the mixer would read more than 10 times in a row without finding anything to play, and "
+    "stop the music: ";
+
+// The decoder reports a page out of sequence as a hole, and takes granule positions for the
+// stream's length and for where to trim its packets; the mixer stops, or never starts, on them.
+TEST(Vorbis, PagesAndGranulePositionsTheMixerStopsOnAreRefused) {
+  const int64_t lowest = INT64_MIN;
+  const std::vector<Case> cases = {
+      {"a page lost among the audio", test::WithPagesLost(Shaped(kPaged), 5),
+       "its page 6 follows page 4, a hole at which the mixer would stop the music"},
+      {"a page lost in the second stream",
+       Shaped(kPaged) + test::WithPagesLost(Shaped(kPaged, 2), 9),
+       "stream 2: its page 10 follows page 8, a hole at which the mixer would stop the music"},
+      {"a page lost before the second stream's audio, which the mixer reads on into",
+       Shaped(kPaged) + test::WithPagesLost(Shaped(kPaged, 2), 2),
+       "stream 2: its page 3 follows page 1, a hole at which the mixer would stop the music"},
+      {"a page lost among the headers", test::WithPagesLost(Shaped(kPaged), 1),
+       "its page 2 follows page 0, a hole at which the mixer would stop the music"},
+      {"granule position -1 on the last page", Shaped(PagedWithGranules(-1, -1)),
+       "its last page has granule position -1, which the decoder takes for no length, and the "
+       "mixer would not start it"},
+      {"-2 on the last page", Shaped(PagedWithGranules(-1, -2)),
+       "its last page has granule position -2, which the decoder takes for no length, and the "
+       "mixer would not start it"},
+      {"the lowest on the last page", Shaped(PagedWithGranules(-1, lowest)),
+       "its last page has granule position -9223372036854775808, which the decoder takes for no "
+       "length, and the mixer would not start it"},
+      {"the lowest on the first audio page", Shaped(PagedWithGranules(lowest, kPagedEnd)),
+       "its granule positions, -9223372036854775808 on its first audio page and 22272 on its "
+       "last, which the decoder takes for no length, and the mixer would not start it"},
+      {"0 on the only audio page", Shaped({44100, 1, 8, 11, 175, 0, -1, 0}),
+       "its granule positions, 0 on its first audio page and 0 on its last, which the decoder "
+       "takes for no length, and the mixer would not start it"},
+      {"192 kHz chained to 8 kHz whose last page has -1",
+       Chained({{192000, 1, 11, 11, 60}, {8000, 1, 8, 8, 40, 0, -1, -1, true}}),
+       "stream 2: its last page has granule position -1, which the decoder takes for no length, "
+       "and the mixer would not play the chain as it is"},
+      {"-1 on the last page of a stream amid a chain",
+       Chained({{44100, 1, 8, 8, 40}, {8000, 1, 8, 8, 40, 0, -1, -1, true}, {44100, 1, 8, 8, 40}}),
+       "stream 2: its last page has granule position -1, which the decoder takes for no length, "
+       "and the mixer would not play the chain as it is"},
+      {"120 streams of 100 samples at 22.05 kHz, as the encoder makes them",
+       Repeated(120, {22050, 1, 9, 12, 2, 0, -1, 100}),
+       kStops + "streams 1 to 11 are too short for its resampler: those between give it 100 "
+                "samples or fewer each, as the decoder gives them"},
+      {"367 streams of 40 samples at 8 kHz", Repeated(367, {8000, 1, 9, 12, 2, 0, -1, 40}),
+       kStops + "streams 1 to 11 are too short for its resampler: those between give it 40 "
+                "samples or fewer each, as the decoder gives them"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
+}
+
+// What the decoder steps over or never reads is not held against a track.
+TEST(Vorbis, WhatTheDecoderPassesByIsNotWeighed) {
+  const std::string heavy = test::VorbisStream(test::VorbisSetup({{1u << 22}}), 2);
+  const std::vector<Case> cases = {
+      {"a page lost before the first audio, where the mixer seeks to start",
+       test::WithPagesLost(Shaped(kPaged), 2), ""},
+      {"-2 on the first audio page", Shaped(PagedWithGranules(-2, kPagedEnd)), ""},
+      {"a stream of no length amid a chain, its positions 0",
+       Chained({{44100, 1, 8, 8, 175}, {8000, 1, 8, 8, 2, 0, -1, 0}, {44100, 1, 8, 8, 175}}), ""},
+      {"11025 Hz multiplexed with 192 kHz",
+       test::Multiplexed({Shaped({11025, 1, 8, 8, 100}), Shaped({192000, 1, 11, 11, 100}, 2)}), ""},
+      {"a second stream of a huge codebook, multiplexed",
+       test::Multiplexed({Shaped({11025, 1, 8, 8, 100}), heavy}), ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
+}
+
 }  // namespace

@@ -141,10 +141,10 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 // A short track made by the encoder, or nothing where it is not installed.
-std::string Track() {
+std::string Track(int milliseconds = 500) {
   const std::string path = "track-for-test.ogg";
   std::string bytes;
-  if (test::WriteOgg(path, 500)) bytes = test::ReadFile(path);
+  if (test::WriteOgg(path, milliseconds)) bytes = test::ReadFile(path);
   std::remove(path.c_str());
   return bytes;
 }
@@ -428,6 +428,77 @@ bool TrackWithAWindowTypeVorbisDoesNotHave(const std::string& path) {
   return true;
 }
 
+// Two seconds from the encoder: pages 0 and 1 hold the headers, 2 to 5 the audio.
+const int kEncodedSeconds = 2000;
+const size_t kFirstAudioPage = 2;
+const size_t kLastPage = 5;
+
+// The encoder's track changed by the edit given, or false where no track can be made.
+bool EditedTrack(const std::string& path, std::string (*edit)(const std::string&)) {
+  const std::string track = Track(kEncodedSeconds);
+  if (track.empty()) return false;
+  WriteBytes(path, edit(track));
+  return true;
+}
+
+// Its second audio page lost, to the decoder: the mixer stops there, 0.6 s in.
+bool TrackWithAPageLost(const std::string& path) {
+  return EditedTrack(path, [](const std::string& track) {
+    return test::WithPagesLost(track, kFirstAudioPage + 1);
+  });
+}
+
+// Its last page with granule position -1: the mixer cannot start it.
+bool TrackWithNoEnd(const std::string& path) {
+  return EditedTrack(path, [](const std::string& track) {
+    return test::WithGranulePosition(track, kLastPage, -1);
+  });
+}
+
+// Its first audio page with the lowest granule position: the mixer cannot start it.
+bool TrackStartingAtTheLowestGranule(const std::string& path) {
+  return EditedTrack(path, [](const std::string& track) {
+    return test::WithGranulePosition(track, kFirstAudioPage, INT64_MIN);
+  });
+}
+
+// A 192 kHz stream chained to an 8 kHz one whose last page has granule position -1.
+bool TrackChainedToAStreamWithNoEnd(const std::string& path) {
+  const std::string setup = test::VorbisSetup({{2}});
+  WriteBytes(path, test::VorbisStream(setup, 1, 0, {192000, 1, 11, 11, 60}) +
+                       test::VorbisStream(setup, 2, 0, {8000, 1, 8, 8, 40, 0, -1, -1, true}));
+  return true;
+}
+
+// Streams as the encoder makes them of the samples given, two packets of 512-sample blocks each,
+// which the decoder trims to their granule positions.
+void WriteShortStreams(const std::string& path, int streams, uint32_t rate, int64_t samples) {
+  std::string chain;
+  for (int serial = 1; serial <= streams; ++serial) {
+    const test::StreamShape shape{rate, 1, 9, 12, 2, 0, -1, samples};
+    chain += test::VorbisStream(test::VorbisSetup({{2}}), serial, 0, shape);
+  }
+  WriteBytes(path, chain);
+}
+
+bool TrackOfShortStreamsAt22kHz(const std::string& path) {
+  WriteShortStreams(path, 120, 22050, 100);
+  return true;
+}
+
+bool TrackOfShortStreamsAt8kHz(const std::string& path) {
+  WriteShortStreams(path, 367, 8000, 40);
+  return true;
+}
+
+// 11025 Hz multiplexed with 192 kHz: the decoder plays the first stream alone, and plays it fine.
+bool TrackOfMultiplexedStreams(const std::string& path) {
+  const std::string setup = test::VorbisSetup({{2}});
+  WriteBytes(path, test::Multiplexed({test::VorbisStream(setup, 1, 0, {11025, 1, 8, 8, 100}),
+                                      test::VorbisStream(setup, 2, 0, {192000, 1, 11, 11, 100})}));
+  return true;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileStartTest,
     testing::Values(
@@ -521,6 +592,67 @@ INSTANTIATE_TEST_SUITE_P(
                      "lasts 1 sample at 44100 Hz, and the mixer would seek back more than 4 times "
                      "a second to play it on",
                      nullptr},
+        HostileStart{"MusicWithAPageLost",
+                     "title.ogg",
+                     TrackWithAPageLost,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: its page 4 follows page 2, a hole at "
+                     "which the mixer would stop the music",
+                     nullptr},
+        HostileStart{"MusicWithNoEnd",
+                     "title.ogg",
+                     TrackWithNoEnd,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: its last page has granule position "
+                     "-1, which the decoder takes for no length, and the mixer would not start it",
+                     nullptr},
+        HostileStart{"MusicStartingAtTheLowestGranule",
+                     "title.ogg",
+                     TrackStartingAtTheLowestGranule,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: its granule positions, "
+                     "-9223372036854775808 on its first audio page and 88200 on its last, which "
+                     "the decoder takes for no length, and the mixer would not start it",
+                     nullptr},
+        HostileStart{"MusicChainedToAStreamWithNoEnd",
+                     "title.ogg",
+                     TrackChainedToAStreamWithNoEnd,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: stream 2: its last page has granule "
+                     "position -1, which the decoder takes for no length, and the mixer would not "
+                     "play the chain as it is",
+                     nullptr},
+        HostileStart{"MusicOfShortStreamsAt22kHz",
+                     "title.ogg",
+                     TrackOfShortStreamsAt22kHz,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: the mixer would read more than 10 "
+                     "times in a row without finding anything to play, and stop the music: streams "
+                     "1 to 11 are too short for its resampler: those between give it 100 samples "
+                     "or fewer each, as the decoder gives them",
+                     nullptr},
+        HostileStart{"MusicOfShortStreamsAt8kHz",
+                     "title.ogg",
+                     TrackOfShortStreamsAt8kHz,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: the mixer would read more than 10 "
+                     "times in a row without finding anything to play, and stop the music: streams "
+                     "1 to 11 are too short for its resampler: those between give it 40 samples or "
+                     "fewer each, as the decoder gives them",
+                     nullptr},
+        HostileStart{"MusicOfMultiplexedStreams",
+                     "title.ogg",
+                     TrackOfMultiplexedStreams,
+                     {},
+                     0,
+                     nullptr,
+                     "Couldn't load music"},
         HostileStart{"NoSoundDevice", nullptr, nullptr, NoSoundDevice(), 0,
                      "No sound: Audio target 'no-such-audio-driver' not available",
                      "Couldn't load"},

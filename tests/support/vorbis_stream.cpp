@@ -11,6 +11,8 @@ namespace {
 const long kPageFill = 4096;  // bytes a header page is filled to before the next one
 const size_t kPageHeaderBytes = 27;
 const size_t kSegmentCountAt = 26;
+const size_t kGranuleAt = 6;
+const size_t kPageNumberAt = 18;
 
 // Bits written least significant first, as Vorbis packs them.
 class BitWriter {
@@ -214,8 +216,9 @@ std::string VorbisStream(const std::string& setup, int serial, size_t comment_by
     const bool last = i + 1 == shape.packets;
     const bool ends_first_page = shape.packets_per_page > 0 && i + 1 == shape.packets_per_page;
     ogg_int64_t granule = i * half_block;
-    if (ends_first_page && shape.first_granule >= 0) granule = shape.first_granule;
-    if (last && shape.last_granule >= 0) granule = shape.last_granule;
+    const bool given = shape.granules_as_given;
+    if (ends_first_page && (given || shape.first_granule >= 0)) granule = shape.first_granule;
+    if (last && (given || shape.last_granule >= 0)) granule = shape.last_granule;
     put_packet(stream, std::string(1, '\0'), 3 + i, granule, last);
     if (shape.packets_per_page > 0 && (i + 1) % shape.packets_per_page == 0) {
       bytes += pages_of(stream, true);
@@ -249,6 +252,56 @@ void MatchOggCheck(std::string& bytes, size_t at) {
                 reinterpret_cast<unsigned char*>(&bytes[at + header]),
                 static_cast<long>(OggPageSize(bytes, at)) - header};
   ogg_page_checksum_set(&page);
+}
+
+std::string WithPagesLost(const std::string& bytes, size_t from_page, uint32_t lost) {
+  std::string changed = bytes;
+  size_t page = 0;
+  for (size_t at = 0; at < changed.size(); at += OggPageSize(changed, at), ++page) {
+    if (page < from_page) continue;
+    uint32_t number = 0;
+    for (int i = 3; i >= 0; --i) {
+      number = number << 8 | static_cast<unsigned char>(changed[at + kPageNumberAt + i]);
+    }
+    number += lost;
+    for (int i = 0; i < 4; ++i)
+      changed[at + kPageNumberAt + i] = static_cast<char>(number >> (8 * i));
+    MatchOggCheck(changed, at);
+  }
+  return changed;
+}
+
+std::string WithGranulePosition(const std::string& bytes, size_t page, int64_t granule) {
+  std::string changed = bytes;
+  size_t at = 0;
+  for (size_t i = 0; i < page && at + OggPageSize(changed, at) < changed.size(); ++i) {
+    at += OggPageSize(changed, at);
+  }
+  for (int i = 0; i < 8; ++i) {
+    changed[at + kGranuleAt + i] = static_cast<char>(static_cast<uint64_t>(granule) >> (8 * i));
+  }
+  MatchOggCheck(changed, at);
+  return changed;
+}
+
+std::string Multiplexed(const std::vector<std::string>& streams) {
+  std::vector<size_t> next(streams.size(), 0);
+  std::string bytes;
+  const auto take_page = [&](size_t stream) {
+    const size_t size = OggPageSize(streams[stream], next[stream]);
+    bytes += streams[stream].substr(next[stream], size);
+    next[stream] += size;
+  };
+  for (size_t i = 0; i < streams.size(); ++i) take_page(i);
+  for (bool more = true; more;) {
+    more = false;
+    for (size_t i = 0; i < streams.size(); ++i) {
+      if (next[i] >= streams[i].size()) continue;
+      take_page(i);
+      more = true;
+    }
+  }
+  return bytes;
 }
 
 }  // namespace test

@@ -74,9 +74,10 @@ struct StreamShape {
   int short_block_log = 8;  // 256 samples
   int long_block_log = 11;
   int packets = 175;
-  int packets_per_page = 0;    // 0: as many as a page holds
-  int64_t first_granule = -1;  // the first audio page's granule position, if not where it ends
-  int64_t last_granule = -1;   // the last page's granule position, if not where the audio ends
+  int packets_per_page = 0;        // 0: as many as a page holds
+  int64_t first_granule = -1;      // the first audio page's granule position, if not where it ends
+  int64_t last_granule = -1;       // the last page's granule position, if not where the audio ends
+  bool granules_as_given = false;  // both positions written as they are, even when negative
 };
 
 // The stream's pages: the identification header alone on the first page, a comment header of
@@ -96,5 +97,17 @@ size_t OggPageSize(const std::string& bytes, size_t at);
 // Makes the check of the Ogg page at the position match its bytes again, once a test has changed
 // them.
 void MatchOggCheck(std::string& bytes, size_t at);
+
+// The bytes with their pages from the one at the index given (counting from 0) on numbered as if
+// that many pages more came before it, their checks matched again: lost pages, to the decoder.
+std::string WithPagesLost(const std::string& bytes, size_t from_page, uint32_t lost = 1);
+
+// The bytes with the granule position of the page at the index given (counting from 0; the last
+// page where the index is past it) set to the one given, the page's check matched again.
+std::string WithGranulePosition(const std::string& bytes, size_t page, int64_t granule);
+
+// Streams multiplexed as one: their first pages one after another, then the rest of their pages
+// in turn, a page of each.
+std::string Multiplexed(const std::vector<std::string>& streams);
 
 }  // namespace test
