@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "engine/content/bytes.h"
+#include "engine/content/comment_count.h"
 #include "engine/content/content_file.h"
 #include "engine/content/loop_tags.h"
 #include "engine/content/mixer_reads.h"
 #include "engine/content/ogg.h"
 #include "engine/content/ogg_sync.h"
+#include "engine/content/seek_cost.h"
 #include "engine/content/setup_header.h"
+#include "engine/content/stream_setup.h"
 
 namespace {
 
@@ -85,6 +88,7 @@ struct Track {
   explicit Track(const Vorbis::Device& device) : reads(device.rate, device.chunk_frames) {}
 
   SetupHeader::Cost cost;
+  CommentCount comment_count;
   MixerReads reads;
   int streams = 0;  // every stream that starts, Vorbis or not
   // The first Vorbis stream's, which the mixer reads its loop from.
@@ -99,6 +103,7 @@ struct Track {
     int stream;
     Format format;
     std::vector<uint16_t> frames;
+    int64_t samples = 0;  // its length once its last page is read
   };
   std::vector<Played> played;
   // Where the mixer would first wait too long for sound: the stream the wait began in, the one
@@ -146,8 +151,9 @@ class StreamReader {
       const std::string refusal = take(packet, track);
       if (!refusal.empty()) return refusal;
     }
-    if (audio_started() && !ignored_) return take_granule(ogg_page_granulepos(&page));
-    return "";
+    if (!audio_started() || ignored_) return "";
+    const std::string costly = seek_cost_.page(ogg_page_granulepos(&page));
+    return costly.empty() ? take_granule(ogg_page_granulepos(&page)) : costly;
   }
 
   // Adds the stream's length to the track once its last page is read.
@@ -156,6 +162,7 @@ class StreamReader {
     const int64_t offset = std::max<int64_t>(0, first_granule_ - first_page_frames_);
     const int64_t length = std::max<int64_t>(0, last_granule_ - offset);
     track.samples += length;
+    track.played[played_].samples = length;
     track.seconds += static_cast<double>(length) / static_cast<double>(format_.rate);
   }
 
@@ -172,10 +179,14 @@ class StreamReader {
       return ignored_ ? "" : read_identification(packet, format_);
     }
     if (index == kCommentPacket) {
+      const std::string refusal = track.comment_count.add(packet.packet, packet.bytes);
+      if (!refusal.empty()) return refusal;
       if (!track.have_first) track.comments = LoopTags::Comments(packet.packet, packet.bytes);
       return "";
     }
     if (index == kSetupPacket) return take_setup(packet, track);
+    const std::string costly = seek_cost_.packet(packet.bytes);
+    if (!costly.empty()) return costly;
     take_audio(packet, track);
     return "";
   }
@@ -233,6 +244,7 @@ class StreamReader {
   bool ignored_ = false;
   Format format_;
   SetupHeader::Modes modes_;
+  SeekCost seek_cost_;
   int mode_bits_ = 0;
   size_t played_ = 0;  // in the track's
   int last_block_ = 0;
@@ -255,7 +267,8 @@ std::string read_pages(const std::string& bytes, Track& track) {
     if (reader == reading.end()) continue;
     const std::string refusal = reader->second->add(page, track);
     if (!refusal.empty()) return in_stream(refusal, reader->second->stream());
-    const std::string over = SetupHeader::TrackRefusal(track.cost, track.streams);
+    std::string over = SetupHeader::TrackRefusal(track.cost, track.streams);
+    if (over.empty()) over = track.comment_count.track_refusal();
     if (!over.empty()) return over;
     if (ogg_page_eos(&page)) {
       reader->second->finish(track);
@@ -286,6 +299,19 @@ std::string length_refusal(const Track& track) {
   }
   if (track.seconds * most >= 1.0) return "";
   return "it lasts " + samples(track.samples) + seeks;
+}
+
+// Each stream of a chain is set up afresh as the chain plays and loops.
+std::string setup_refusal(const Track& track) {
+  if (track.played.size() < 2) return "";
+  for (const Track::Played& played : track.played) {
+    const Format& format = played.format;
+    const std::string refusal = StreamSetup::Refusal(
+        played.stream,
+        {format.rate, format.channels, format.short_block, format.long_block, played.samples});
+    if (!refusal.empty()) return refusal;
+  }
+  return "";
 }
 
 bool same_format(const Format& one, const Format& other) {
@@ -347,6 +373,7 @@ std::string Refusal(const std::string& bytes, const Device& device) {
   // Without a Vorbis stream the decoder refuses the track itself.
   if (!refusal.empty() || !track.have_first) return refusal;
   refusal = length_refusal(track);
+  if (refusal.empty()) refusal = setup_refusal(track);
   if (refusal.empty()) refusal = reading_refusal(track);
   return refusal;
 }

@@ -133,6 +133,8 @@ TEST(Vorbis, WithinTheBudgetNothingIsRefused) {
        ""},
       {"a chain on both residue bounds", Chain(16, {{4096, 4}}, std::vector<Residue>(4, {8, 0})),
        ""},
+      {"a loop of a hundredth of a second", Tagged({"LOOPSTART=1000", "LOOPLENGTH=441"}), ""},
+      {"a clip of 28 ms, looped whole", test::VorbisSilence(28), ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
@@ -220,14 +222,14 @@ TEST(Vorbis, TracksTheMixerWouldStopOrSeekThroughAreRefused) {
        "play, and stop the music: blocks of 64 and 64 samples at 8000 Hz are too short for its "
        "resampler"},
       {"a track of one block", Shaped({44100, 1, 8, 11, 2}),
-       "it lasts 128 samples at 44100 Hz, and the mixer would seek back more than 4 times a "
+       "it lasts 128 samples at 44100 Hz, and the mixer would seek back more than 100 times a "
        "second to play it on"},
       {"a loop of one sample", Tagged({"LOOPSTART=100", "LOOPLENGTH=1"}),
        "its loop from sample 100 to 101 lasts 1 sample at 44100 Hz, and the mixer would seek back "
-       "more than 4 times a second to play it on"},
-      {"a loop of a fifth of a second in time", Tagged({"LOOPSTART=0:00.1", "LOOPEND=0:00.3"}),
-       "its loop from sample 4410 to 13230 lasts 8820 samples at 44100 Hz, and the mixer would "
-       "seek back more than 4 times a second to play it on"},
+       "more than 100 times a second to play it on"},
+      {"a loop of five milliseconds in time", Tagged({"LOOPSTART=0:00.1", "LOOPEND=0:00.105"}),
+       "its loop from sample 4410 to 4630 lasts 220 samples at 44100 Hz, and the mixer would "
+       "seek back more than 100 times a second to play it on"},
       {"granule positions that run backwards", Shaped(backwards),
        "its granule positions run backwards, from 19072 to 1000"},
   };
