@@ -60,10 +60,12 @@ struct ContentBudget {
   // without a granule position, ten times what such a packet crosses in full pages.
   static constexpr long kMostAudioPacketBytes = 72 * 1024;
   static constexpr int kMostPagesWithoutGranule = 10;
-  // Setting a stream up costs the decoder about 13 ns for each sample of its two transforms and of
-  // its channels' buffers (blocks of 64 and 8192 samples: 80 us in 1 channel, 750 us in 8), at its
-  // start and again at every loop through a chain. Each stream of a chain must play this many
-  // times as long as that, which an encoder's stream of 6 channels at q10 does in 4 ms.
+  // Setting a stream up costs the decoder up to 13 ns for each sample of its two transforms and
+  // of its channels' buffers (blocks of 64 and 8192 samples: 80 us in 1 channel, 750 us in 8 where
+  // the buffers are mapped afresh), at its start and again at every change of stream as a chain
+  // plays and loops. Each stream of a chain must play this many times as long as that, which an
+  // encoder's stream of 6 channels at q10 does in 4 ms; 256 streams of 8 channels and 32 samples
+  // each kept the mixer a tenth of a core busy and behind.
   static constexpr long long kStreamSetupNanosecondsPerSample = 13;
   static constexpr int kStreamPlaysTimesItsSetup = 20;
   // The decoder sets aside about 45 bytes for each comment besides its text, and keeps every
