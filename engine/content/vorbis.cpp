@@ -97,6 +97,7 @@ struct Track {
   std::vector<std::string> comments;
   int64_t samples = 0;  // as the decoder counts them, across the chain
   double seconds = 0;
+  int64_t seek_nanoseconds = 0;  // the costliest of its streams' seeks
   // Each Vorbis stream's format and the frames of its packets, to read them again as the mixer
   // loops.
   struct Played {
@@ -163,6 +164,8 @@ class StreamReader {
     const int64_t length = std::max<int64_t>(0, last_granule_ - offset);
     track.samples += length;
     track.played[played_].samples = length;
+    track.seek_nanoseconds = std::max(track.seek_nanoseconds,
+                                      seek_cost_.nanoseconds(format_.channels, format_.long_block));
     track.seconds += static_cast<double>(length) / static_cast<double>(format_.rate);
   }
 
@@ -279,26 +282,27 @@ std::string read_pages(const std::string& bytes, Track& track) {
   return "";
 }
 
-// A track or loop shorter than this makes the mixer seek back more than
-// ContentBudget::kMostMusicSeeksPerSecond times a second.
+// The mixer seeks back at the end of the track or its loop, which must not come so often that
+// the seeks take it a good part of a core.
 std::string length_refusal(const Track& track) {
   if (track.samples == 0) {
     return "its granule positions give it no length, and the mixer would stop it at its end "
            "instead of seeking back to loop it";
   }
   const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.samples);
-  const double most = ContentBudget::kMostMusicSeeksPerSecond;
-  const std::string seeks =
-      " at " + number(track.first_rate) + " Hz, and the mixer would seek back more than " +
-      number(ContentBudget::kMostMusicSeeksPerSecond) + " times a second to play it on";
+  const std::string rate = " at " + number(track.first_rate) + " Hz";
   if (loop.loops) {
     const int64_t length = loop.end - loop.start;
-    if (static_cast<double>(length) * most >= static_cast<double>(track.first_rate)) return "";
+    const std::string seeks =
+        SeekCost::LoopRefusal(static_cast<double>(length) / static_cast<double>(track.first_rate),
+                              track.seek_nanoseconds);
+    if (seeks.empty()) return "";
     return "its loop from sample " + std::to_string(loop.start) + " to " +
-           std::to_string(loop.end) + " lasts " + samples(length) + seeks;
+           std::to_string(loop.end) + " lasts " + samples(length) + rate + seeks;
   }
-  if (track.seconds * most >= 1.0) return "";
-  return "it lasts " + samples(track.samples) + seeks;
+  const std::string seeks = SeekCost::LoopRefusal(track.seconds, track.seek_nanoseconds);
+  if (seeks.empty()) return "";
+  return "it lasts " + samples(track.samples) + rate + seeks;
 }
 
 // Each stream of a chain is set up afresh as the chain plays and loops.

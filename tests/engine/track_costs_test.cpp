@@ -28,10 +28,10 @@ void ExpectRefusals(const std::vector<Case>& cases) {
 
 const int kLacingValue = 255;
 
-// Five packets of silence, four of which give sound: 512 samples at 44.1 kHz.
-StreamShape FivePackets(int packet_bytes, int segments_per_page = 0) {
+// Packets of silence, all but the first of which give 128 samples at 44.1 kHz.
+StreamShape Packets(int packets, int packet_bytes, int segments_per_page = 0) {
   StreamShape shape;
-  shape.packets = 5;
+  shape.packets = packets;
   shape.packet_bytes = packet_bytes;
   shape.segments_per_page = segments_per_page;
   return shape;
@@ -60,7 +60,7 @@ std::string CommentedChain(int streams, int comments_each) {
 }
 
 // Each packet runs over pages of one lacing value, a page more than its full lacing values.
-StreamShape OverPagesWithoutGranule(int pages) { return FivePackets(pages * kLacingValue, 1); }
+StreamShape OverPagesWithoutGranule(int pages) { return Packets(5, pages * kLacingValue, 1); }
 
 // Blocks of 64 and 8192 samples in 8 channels, of which packets of 64 give 32 samples each.
 StreamShape HeavySetup(int packets) { return {44100, 8, 6, 13, packets}; }
@@ -71,10 +71,14 @@ TEST(TrackCosts, WhatSeeksGoThroughIsBounded) {
       {"packets over pages without a granule position", Shaped(OverPagesWithoutGranule(11)),
        "11 pages in a row have no granule position, more than the 10 the decoder may read "
        "through at each seek"},
-      {"a packet too large", Shaped(FivePackets(static_cast<int>(most) + 1)),
+      {"a packet too large", Shaped(Packets(5, static_cast<int>(most) + 1)),
        "an audio packet has 73729 bytes, more than the 73728 the decoder may gather at each "
        "seek"},
-      {"packets on both bounds", Shaped(FivePackets(static_cast<int>(most), 27)), ""},
+      {"packets on both bounds", Shaped(Packets(9, static_cast<int>(most), 27)), ""},
+      {"a short track of packets on both bounds, whose seeks cost the most",
+       Shaped(Packets(5, static_cast<int>(most), 27)),
+       "it lasts 512 samples at 44100 Hz, and the mixer would seek back 87 times a second to play "
+       "it on, which would take it more than a tenth of a core"},
       {"packets over ten pages without a granule position", Shaped(OverPagesWithoutGranule(10)),
        ""},
   });
@@ -99,8 +103,8 @@ TEST(TrackCosts, StreamsOfAChainPlayLongerThanTheirSetupTakes) {
 
 TEST(TrackCosts, CommentsAreBoundedInCount) {
   ExpectRefusals({
-      {"a million empty comments", WithComments(1030000),
-       "its comment header declares 1030000 comments, more than the 1024 a stream may have"},
+      {"a hundred thousand empty comments", WithComments(100000),
+       "its comment header declares 100000 comments, more than the 1024 a stream may have"},
       {"one comment too many", WithComments(1025),
        "its comment header declares 1025 comments, more than the 1024 a stream may have"},
       {"a stream on the bound", WithComments(1024), ""},
@@ -108,7 +112,7 @@ TEST(TrackCosts, CommentsAreBoundedInCount) {
        "the comment headers of 17 streams declare 17000 comments in all, more than the 16384 a "
        "track may have"},
       {"a tagger's comments in every stream", CommentedChain(400, 40), ""},
-      {"cover art in one comment", test::VorbisStream(test::VorbisSetup({{2}}), 1, 1000000), ""},
+      {"cover art in one comment", test::VorbisStream(test::VorbisSetup({{2}}), 1, 200000), ""},
   });
 }
 

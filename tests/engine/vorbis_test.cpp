@@ -134,6 +134,8 @@ TEST(Vorbis, WithinTheBudgetNothingIsRefused) {
       {"a chain on both residue bounds", Chain(16, {{4096, 4}}, std::vector<Residue>(4, {8, 0})),
        ""},
       {"a loop of a hundredth of a second", Tagged({"LOOPSTART=1000", "LOOPLENGTH=441"}), ""},
+      {"a loop of a millisecond", Tagged({"LOOPSTART=1000", "LOOPLENGTH=44"}), ""},
+      {"a track of one block", Shaped({44100, 1, 8, 11, 2}), ""},
       {"a clip of 28 ms, looped whole", test::VorbisSilence(28), ""},
   };
   for (const Case& c : cases)
@@ -221,15 +223,16 @@ TEST(Vorbis, TracksTheMixerWouldStopOrSeekThroughAreRefused) {
        "stream 2: the mixer would read more than 10 times in a row without finding anything to "
        "play, and stop the music: blocks of 64 and 64 samples at 8000 Hz are too short for its "
        "resampler"},
-      {"a track of one block", Shaped({44100, 1, 8, 11, 2}),
-       "it lasts 128 samples at 44100 Hz, and the mixer would seek back more than 100 times a "
-       "second to play it on"},
+      {"a track of one tiny block in 8 channels of long blocks", Shaped({44100, 8, 6, 13, 2}),
+       "it lasts 32 samples at 44100 Hz, and the mixer would seek back 1379 times a second to play "
+       "it on, which would take it more than a tenth of a core"},
       {"a loop of one sample", Tagged({"LOOPSTART=100", "LOOPLENGTH=1"}),
        "its loop from sample 100 to 101 lasts 1 sample at 44100 Hz, and the mixer would seek back "
-       "more than 100 times a second to play it on"},
-      {"a loop of five milliseconds in time", Tagged({"LOOPSTART=0:00.1", "LOOPEND=0:00.105"}),
-       "its loop from sample 4410 to 4630 lasts 220 samples at 44100 Hz, and the mixer would "
-       "seek back more than 100 times a second to play it on"},
+       "44100 times a second to play it on, which would take it more than a tenth of a core"},
+      {"a loop of a tenth of a millisecond in time",
+       Tagged({"LOOPSTART=0:00.1", "LOOPEND=0:00.1001"}),
+       "its loop from sample 4410 to 4414 lasts 4 samples at 44100 Hz, and the mixer would seek "
+       "back 11025 times a second to play it on, which would take it more than a tenth of a core"},
       {"granule positions that run backwards", Shaped(backwards),
        "its granule positions run backwards, from 19072 to 1000"},
   };

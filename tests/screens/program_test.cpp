@@ -522,8 +522,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      0,
                      "Couldn't load music content/title.ogg: its loop from sample 44100 to 44101 "
-                     "lasts 1 sample at 44100 Hz, and the mixer would seek back more than 100 "
-                     "times a second to play it on",
+                     "lasts 1 sample at 44100 Hz, and the mixer would seek back 44100 times a "
+                     "second to play it on, which would take it more than a tenth of a core",
                      nullptr},
         HostileStart{"NoSoundDevice", nullptr, nullptr, NoSoundDevice(), 0,
                      "No sound: Audio target 'no-such-audio-driver' not available",
