@@ -48,9 +48,38 @@ struct ContentBudget {
   static constexpr int kMostMusicChannels = 8;
   static constexpr long kLowestMusicRate = 8000;
   static constexpr long kHighestMusicRate = 192000;
-  // The mixer seeks at the end of a track or loop, which costs it a moment: a track or loop may
-  // make it seek at most this often.
-  static constexpr int kMostMusicSeeksPerSecond = 4;
+  // The mixer seeks at the end of a track or loop. A seek costs it about 20 us, and 7 ns more for
+  // each sample of a long block in each channel, 7 ns for each byte of the largest packet and 70
+  // us for each page in the longest run without a granule position: 15 to 40 us in light tracks,
+  // 1.2 to 1.8 ms in the heaviest within the bounds below. A track or loop may make its seeks take
+  // the mixer no more than a tenth of a core: a loop of one sample, 22000 seeks a second, keeps it
+  // behind; a 28 ms clip seeks 36 times a second at 0.01 of a core.
+  static constexpr long long kSeekNanoseconds = 20000;
+  static constexpr long long kSeekNanosecondsPerBlockSample = 7;
+  static constexpr long long kSeekNanosecondsPerPacketByte = 7;
+  static constexpr long long kSeekNanosecondsPerPageWithoutGranule = 70000;
+  static constexpr long long kMostSeekNanosecondsPerSecond = 100 * 1000 * 1000;
+  // A seek bisects over a stream's pages by their granule positions, reading on through pages
+  // without one at about 70 us each, and gathers the packet it lands in. Encoders give every page
+  // a granule position, and their largest packets have 7077 bytes (libvorbis at q10 in 8
+  // channels; ffmpeg's own encoder 1344): ten times that is allowed, and ten pages in a row
+  // without a granule position, ten times what such a packet crosses in full pages.
+  static constexpr long kMostAudioPacketBytes = 72 * 1024;
+  static constexpr int kMostPagesWithoutGranule = 10;
+  // Setting a stream up costs the decoder up to 13 ns for each sample of its two transforms and
+  // of its channels' buffers (blocks of 64 and 8192 samples: 80 us in 1 channel, 750 us in 8 where
+  // the buffers are mapped afresh), at its start and again at every change of stream as a chain
+  // plays and loops. Each stream of a chain must play this many times as long as that, which an
+  // encoder's stream of 6 channels at q10 does in 4 ms; 256 streams of 8 channels and 32 samples
+  // each kept the mixer a tenth of a core busy and behind.
+  static constexpr long long kStreamSetupNanosecondsPerSample = 13;
+  static constexpr int kStreamPlaysTimesItsSetup = 20;
+  // The decoder sets aside about 45 bytes for each comment besides its text, and keeps every
+  // stream's: a million empty comments in 4 MB take the mixer 0.3 s and 47 MB to open, 16384 of
+  // them 5 ms and 1 MB. A tagger writes tens of comments; a long one, such as cover art, costs no
+  // more than its bytes.
+  static constexpr long kMostStreamComments = 1024;
+  static constexpr long kMostTrackComments = 16 * 1024;
 };
 
 class ContentFile {

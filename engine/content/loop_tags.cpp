@@ -112,20 +112,37 @@ int64_t parse_time(const std::string& time, long rate) {
   }
 }
 
+// A reader at a comment header's first comment, and the count of them libvorbis takes: -1 where
+// it refuses the header sooner, as for more comments than the rest of the packet has counts for.
+struct CountedComments {
+  PacketReader reader;
+  long count;
+};
+
+CountedComments counted_comments(const unsigned char* packet, long size) {
+  if (packet == nullptr || size < kCommentHeaderBytes ||
+      !std::equal(kCommentHeader, kCommentHeader + kCommentHeaderBytes, packet)) {
+    return {PacketReader(packet, 0), -1};
+  }
+  PacketReader reader(packet + kCommentHeaderBytes, size - kCommentHeaderBytes);
+  if (!reader.counted_text()) return {reader, -1};  // the vendor
+  const long count = reader.count();
+  if (count < 0 || count > reader.left() / kFieldBytes) return {reader, -1};
+  return {reader, count};
+}
+
 }  // namespace
 
 namespace LoopTags {
 
+long DeclaredComments(const unsigned char* packet, long size) {
+  return std::max(0L, counted_comments(packet, size).count);
+}
+
 std::vector<std::string> Comments(const unsigned char* packet, long size) {
-  if (packet == nullptr || size < kCommentHeaderBytes ||
-      !std::equal(kCommentHeader, kCommentHeader + kCommentHeaderBytes, packet)) {
-    return {};
-  }
-  PacketReader reader(packet + kCommentHeaderBytes, size - kCommentHeaderBytes);
-  if (!reader.counted_text()) return {};  // the vendor
-  // Nothing is reserved by the count: one the packet cannot hold fails at the first comment
-  // past its end.
-  const long count = reader.count();
+  CountedComments counted = counted_comments(packet, size);
+  PacketReader& reader = counted.reader;
+  const long count = counted.count;
   if (count < 0) return {};
   std::vector<std::string> comments;
   for (long i = 0; i < count; ++i) {

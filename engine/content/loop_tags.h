@@ -13,6 +13,10 @@ namespace LoopTags {
 // Empty when libvorbis would refuse the header, as the decoder then refuses the whole stream.
 std::vector<std::string> Comments(const unsigned char* packet, long size);
 
+// How many comments libvorbis sets aside for the comment header packet, before it reads any; 0
+// where it refuses the header first.
+long DeclaredComments(const unsigned char* packet, long size);
+
 // A loop in samples from the track's start. The mixer plays from start to end, then seeks back
 // to start; without a loop it plays the track whole, and start and end are 0.
 struct Loop {

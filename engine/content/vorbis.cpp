@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "engine/content/bytes.h"
+#include "engine/content/comment_count.h"
 #include "engine/content/content_file.h"
 #include "engine/content/decoded_length.h"
 #include "engine/content/loop_tags.h"
 #include "engine/content/mixer_reads.h"
 #include "engine/content/ogg.h"
 #include "engine/content/ogg_sync.h"
+#include "engine/content/seek_cost.h"
 #include "engine/content/setup_header.h"
+#include "engine/content/stream_setup.h"
 
 namespace {
 
@@ -86,6 +89,7 @@ struct Track {
   explicit Track(const Vorbis::Device& device) : reads(device.rate, device.chunk_frames) {}
 
   SetupHeader::Cost cost;
+  CommentCount comment_count;
   MixerReads reads;
   int streams = 0;  // every stream that starts, Vorbis or not
   // The first Vorbis stream's, which the mixer reads its loop from.
@@ -94,7 +98,8 @@ struct Track {
   std::vector<std::string> comments;
   int64_t samples = 0;  // as the decoder gives them, across the chain
   double seconds = 0;
-  int64_t pcm_total = 0;  // as vorbisfile counts it from the granule positions
+  int64_t pcm_total = 0;         // as vorbisfile counts it from the granule positions
+  int64_t seek_nanoseconds = 0;  // the costliest of its streams' seeks
   // Each Vorbis stream the decoder plays: its format, the frames of its packets, to read them
   // again as the mixer loops, and its length.
   struct Played {
@@ -157,8 +162,9 @@ class StreamReader {
       if (!refusal.empty()) return refusal;
     }
     last_page_ = page_number;
-    if (audio_page && !ignored_) return take_granule(ogg_page_granulepos(&page));
-    return "";
+    if (!audio_page || ignored_) return "";
+    const std::string costly = seek_cost_.page(ogg_page_granulepos(&page));
+    return costly.empty() ? take_granule(ogg_page_granulepos(&page)) : costly;
   }
 
   // Adds the stream's length to the track once its last page is read.
@@ -170,6 +176,8 @@ class StreamReader {
     track.samples += length_.given();
     track.seconds += static_cast<double>(length_.given()) / static_cast<double>(format_.rate);
     track.pcm_total += length_.length();
+    track.seek_nanoseconds = std::max(track.seek_nanoseconds,
+                                      seek_cost_.nanoseconds(format_.channels, format_.long_block));
   }
 
   int stream() const { return stream_number_; }
@@ -198,10 +206,14 @@ class StreamReader {
       return ignored_ ? "" : read_identification(packet, format_);
     }
     if (index == kCommentPacket) {
+      const std::string refusal = track.comment_count.add(packet.packet, packet.bytes);
+      if (!refusal.empty()) return refusal;
       if (!track.have_first) track.comments = LoopTags::Comments(packet.packet, packet.bytes);
       return "";
     }
     if (index == kSetupPacket) return take_setup(packet, track);
+    const std::string costly = seek_cost_.packet(packet.bytes);
+    if (!costly.empty()) return costly;
     take_audio(packet, track);
     return "";
   }
@@ -263,6 +275,7 @@ class StreamReader {
   long last_page_ = -1;
   Format format_;
   SetupHeader::Modes modes_;
+  SeekCost seek_cost_;
   int mode_bits_ = 0;
   size_t played_ = 0;  // in the track's
   int last_block_ = 0;
@@ -293,7 +306,8 @@ std::string read_pages(const std::string& bytes, Track& track) {
     const std::string refusal = reader->second->add(page, track);
     if (!refusal.empty()) return in_stream(refusal, reader->second->stream());
     if (starts && reader->second->vorbis()) group_has_vorbis = true;
-    const std::string over = SetupHeader::TrackRefusal(track.cost, track.streams);
+    std::string over = SetupHeader::TrackRefusal(track.cost, track.streams);
+    if (over.empty()) over = track.comment_count.track_refusal();
     if (!over.empty()) return over;
     if (ogg_page_eos(&page)) {
       reader->second->finish(track);
@@ -324,26 +338,40 @@ std::string granule_refusal(const Track& track) {
   return "";
 }
 
-// A track or loop shorter than this makes the mixer seek back more than
-// ContentBudget::kMostMusicSeeksPerSecond times a second.
+// The mixer seeks back at the end of the track or its loop, which must not come so often that
+// the seeks take it a good part of a core.
 std::string length_refusal(const Track& track) {
   if (track.samples == 0) {
     return "its granule positions give it no length, and the mixer would stop it at its end "
            "instead of seeking back to loop it";
   }
   const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.pcm_total);
-  const double most = ContentBudget::kMostMusicSeeksPerSecond;
-  const std::string seeks =
-      " at " + number(track.first_rate) + " Hz, and the mixer would seek back more than " +
-      number(ContentBudget::kMostMusicSeeksPerSecond) + " times a second to play it on";
+  const std::string rate = " at " + number(track.first_rate) + " Hz";
   if (loop.loops) {
     const int64_t length = loop.end - loop.start;
-    if (static_cast<double>(length) * most >= static_cast<double>(track.first_rate)) return "";
+    const std::string seeks =
+        SeekCost::LoopRefusal(static_cast<double>(length) / static_cast<double>(track.first_rate),
+                              track.seek_nanoseconds);
+    if (seeks.empty()) return "";
     return "its loop from sample " + std::to_string(loop.start) + " to " +
-           std::to_string(loop.end) + " lasts " + samples(length) + seeks;
+           std::to_string(loop.end) + " lasts " + samples(length) + rate + seeks;
   }
-  if (track.seconds * most >= 1.0) return "";
-  return "it lasts " + samples(track.samples) + seeks;
+  const std::string seeks = SeekCost::LoopRefusal(track.seconds, track.seek_nanoseconds);
+  if (seeks.empty()) return "";
+  return "it lasts " + samples(track.samples) + rate + seeks;
+}
+
+// Each stream of a chain is set up afresh as the chain plays and loops.
+std::string setup_refusal(const Track& track) {
+  if (track.played.size() < 2) return "";
+  for (const Track::Played& played : track.played) {
+    const Format& format = played.format;
+    const std::string refusal =
+        StreamSetup::Refusal(played.stream, {format.rate, format.channels, format.short_block,
+                                             format.long_block, played.length.given()});
+    if (!refusal.empty()) return refusal;
+  }
+  return "";
 }
 
 bool same_format(const Format& one, const Format& other) {
@@ -423,6 +451,7 @@ std::string Refusal(const std::string& bytes, const Device& device) {
   if (!refusal.empty() || !track.have_first) return refusal;
   refusal = granule_refusal(track);
   if (refusal.empty()) refusal = length_refusal(track);
+  if (refusal.empty()) refusal = setup_refusal(track);
   if (refusal.empty()) refusal = reading_refusal(track);
   return refusal;
 }

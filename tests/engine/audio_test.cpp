@@ -305,7 +305,10 @@ TEST_F(AudioTest, TracksOfTheEncoderAtItsExtremesLoadAndPlay) {
        {44100, 2, "-c LOOPSTART=44100 -c LOOPLENGTH=1"},
        3000,
        "its loop from sample 44100 to 44101 lasts 1 sample at 44100 Hz, and the mixer would seek "
-       "back more than 4 times a second to play it on"},
+       "back 44100 times a second to play it on, which would take it more than a tenth of a "
+       "core"},
+      {"clip-of-28-ms.ogg", {44100, 2, ""}, 28, ""},
+      {"clip-of-28-ms-in-8-channels.ogg", {48000, 8, "-q 10"}, 28, ""},
   };
   for (const Case& c : cases) {
     if (!test::WriteOgg(content.content_path(c.name), c.milliseconds, c.encoding)) {

@@ -133,6 +133,10 @@ TEST(Vorbis, WithinTheBudgetNothingIsRefused) {
        ""},
       {"a chain on both residue bounds", Chain(16, {{4096, 4}}, std::vector<Residue>(4, {8, 0})),
        ""},
+      {"a loop of a hundredth of a second", Tagged({"LOOPSTART=1000", "LOOPLENGTH=441"}), ""},
+      {"a loop of a millisecond", Tagged({"LOOPSTART=1000", "LOOPLENGTH=44"}), ""},
+      {"a track of one block", Shaped({44100, 1, 8, 11, 2}), ""},
+      {"a clip of 28 ms, looped whole", test::VorbisSilence(28), ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
@@ -219,15 +223,16 @@ TEST(Vorbis, TracksTheMixerWouldStopOrSeekThroughAreRefused) {
        "stream 2: the mixer would read more than 10 times in a row without finding anything to "
        "play, and stop the music: blocks of 64 and 64 samples at 8000 Hz are too short for its "
        "resampler"},
-      {"a track of one block", Shaped({44100, 1, 8, 11, 2}),
-       "it lasts 128 samples at 44100 Hz, and the mixer would seek back more than 4 times a "
-       "second to play it on"},
+      {"a track of one tiny block in 8 channels of long blocks", Shaped({44100, 8, 6, 13, 2}),
+       "it lasts 32 samples at 44100 Hz, and the mixer would seek back 1379 times a second to play "
+       "it on, which would take it more than a tenth of a core"},
       {"a loop of one sample", Tagged({"LOOPSTART=100", "LOOPLENGTH=1"}),
        "its loop from sample 100 to 101 lasts 1 sample at 44100 Hz, and the mixer would seek back "
-       "more than 4 times a second to play it on"},
-      {"a loop of a fifth of a second in time", Tagged({"LOOPSTART=0:00.1", "LOOPEND=0:00.3"}),
-       "its loop from sample 4410 to 13230 lasts 8820 samples at 44100 Hz, and the mixer would "
-       "seek back more than 4 times a second to play it on"},
+       "44100 times a second to play it on, which would take it more than a tenth of a core"},
+      {"a loop of a tenth of a millisecond in time",
+       Tagged({"LOOPSTART=0:00.1", "LOOPEND=0:00.1001"}),
+       "its loop from sample 4410 to 4414 lasts 4 samples at 44100 Hz, and the mixer would seek "
+       "back 11025 times a second to play it on, which would take it more than a tenth of a core"},
       {"granule positions that run backwards", Shaped(backwards),
        "its granule positions run backwards, from 19072 to 1000"},
   };
@@ -322,8 +327,6 @@ TEST(Vorbis, WhatTheDecoderPassesByIsNotWeighed) {
       {"a page lost before the first audio, where the mixer seeks to start",
        test::WithPagesLost(Shaped(kPaged), 2), ""},
       {"-2 on the first audio page", Shaped(PagedWithGranules(-2, kPagedEnd)), ""},
-      {"a stream of no length amid a chain, its positions 0",
-       Chained({{44100, 1, 8, 8, 175}, {8000, 1, 8, 8, 2, 0, -1, 0}, {44100, 1, 8, 8, 175}}), ""},
       {"11025 Hz multiplexed with 192 kHz",
        test::Multiplexed({Shaped({11025, 1, 8, 8, 100}), Shaped({192000, 1, 11, 11, 100}, 2)}), ""},
       {"a second stream of a huge codebook, multiplexed",

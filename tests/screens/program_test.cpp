@@ -499,6 +499,25 @@ bool TrackOfMultiplexedStreams(const std::string& path) {
   return true;
 }
 
+// One audio packet over 14000 pages of one lacing value each, none with a granule position,
+// looped: each seek would read through all of them.
+bool TrackOfPagesWithoutGranules(const std::string& path) {
+  test::StreamShape shape;
+  shape.packets = 1;
+  shape.packet_bytes = 14000 * 255;
+  shape.segments_per_page = 1;
+  WriteBytes(path, test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, shape,
+                                      {"LOOPSTART=100", "LOOPEND=200"}));
+  return true;
+}
+
+// 4.1 MB of a million empty comments, which the decoder would allocate one by one.
+bool TrackOfAMillionComments(const std::string& path) {
+  WriteBytes(path, test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {},
+                                      std::vector<std::string>(1030000)));
+  return true;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileStartTest,
     testing::Values(
@@ -589,8 +608,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      0,
                      "Couldn't load music content/title.ogg: its loop from sample 44100 to 44101 "
-                     "lasts 1 sample at 44100 Hz, and the mixer would seek back more than 4 times "
-                     "a second to play it on",
+                     "lasts 1 sample at 44100 Hz, and the mixer would seek back 44100 times a "
+                     "second to play it on, which would take it more than a tenth of a core",
                      nullptr},
         HostileStart{"MusicWithAPageLost",
                      "title.ogg",
@@ -685,6 +704,22 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "Couldn't load music content/title.ogg: mode 0 has window type 3, which "
                      "Vorbis does not have",
+                     nullptr},
+        HostileStart{"MusicOfPagesWithoutGranules",
+                     "title.ogg",
+                     TrackOfPagesWithoutGranules,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: 11 pages in a row have no granule "
+                     "position, more than the 10 the decoder may read through at each seek",
+                     nullptr},
+        HostileStart{"MusicOfAMillionComments",
+                     "title.ogg",
+                     TrackOfAMillionComments,
+                     {},
+                     0,
+                     "Couldn't load music content/title.ogg: its comment header declares 1030001 "
+                     "comments, more than the 1024 a stream may have",
                      nullptr}),
     [](const testing::TestParamInfo<HostileStart>& info) { return std::string(info.param.label); });
 

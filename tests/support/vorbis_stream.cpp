@@ -13,6 +13,9 @@ const size_t kPageHeaderBytes = 27;
 const size_t kSegmentCountAt = 26;
 const size_t kGranuleAt = 6;
 const size_t kPageNumberAt = 18;
+const int kMostLacingValue = 255;
+const unsigned char kContinuedPacket = 0x01;
+const unsigned char kLastPage = 0x04;
 
 // Bits written least significant first, as Vorbis packs them.
 class BitWriter {
@@ -191,6 +194,55 @@ void put_packet(ogg_stream_state& stream, const std::string& bytes, long number,
   ogg_stream_packetin(&stream, &packet);
 }
 
+// The packets cut into pages of at most segments lacing values each, as libogg's pager never
+// cuts them: a page where no packet ends has no granule position.
+class SegmentPager {
+ public:
+  SegmentPager(int serial, long first_page, int segments)
+      : serial_(serial), page_number_(first_page), segments_(segments) {}
+
+  void add(const std::string& packet, ogg_int64_t granule, bool last) {
+    for (size_t at = 0;; at += kMostLacingValue) {
+      const size_t left = packet.size() - at;
+      const bool ends = left < static_cast<size_t>(kMostLacingValue);
+      lacing_ += static_cast<char>(ends ? left : kMostLacingValue);
+      body_ += packet.substr(at, ends ? left : kMostLacingValue);
+      if (ends) granule_ = granule;
+      const bool full = lacing_.size() == static_cast<size_t>(segments_);
+      if (full || (ends && last)) put_page(ends, ends && last);
+      if (ends) return;
+    }
+  }
+
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  void put_page(bool packet_ends, bool last) {
+    BitWriter header;
+    header.put("OggS").put(0, 8).put((continued_ ? kContinuedPacket : 0) | (last ? kLastPage : 0),
+                                     8);
+    const auto granule = static_cast<uint64_t>(granule_);
+    header.put(granule & 0xFFFFFFFF, 32).put(granule >> 32, 32);
+    header.put(serial_, 32).put(page_number_++, 32).put(0, 32).put(lacing_.size(), 8);
+    const size_t at = bytes_.size();
+    bytes_ += header.bytes() + lacing_ + body_;
+    MatchOggCheck(bytes_, at);
+    continued_ = !packet_ends;
+    granule_ = -1;
+    lacing_.clear();
+    body_.clear();
+  }
+
+  const int serial_;
+  long page_number_;
+  const int segments_;
+  bool continued_ = false;
+  ogg_int64_t granule_ = -1;
+  std::string lacing_;
+  std::string body_;
+  std::string bytes_;
+};
+
 }  // namespace
 
 std::string VorbisSetup(const std::vector<Codebook>& codebooks,
@@ -212,6 +264,8 @@ std::string VorbisStream(const std::string& setup, int serial, size_t comment_by
   put_packet(stream, setup, 2, 0, false);
   bytes += pages_of(stream, true);
   const int half_block = 1 << (shape.short_block_log - 1);
+  SegmentPager pager(serial, stream.pageno, shape.segments_per_page);
+  const std::string audio(static_cast<size_t>(shape.packet_bytes), '\0');
   for (int i = 0; i < shape.packets; ++i) {
     const bool last = i + 1 == shape.packets;
     const bool ends_first_page = shape.packets_per_page > 0 && i + 1 == shape.packets_per_page;
@@ -219,12 +273,16 @@ std::string VorbisStream(const std::string& setup, int serial, size_t comment_by
     const bool given = shape.granules_as_given;
     if (ends_first_page && (given || shape.first_granule >= 0)) granule = shape.first_granule;
     if (last && (given || shape.last_granule >= 0)) granule = shape.last_granule;
-    put_packet(stream, std::string(1, '\0'), 3 + i, granule, last);
+    if (shape.segments_per_page > 0) {
+      pager.add(audio, granule, last);
+      continue;
+    }
+    put_packet(stream, audio, 3 + i, granule, last);
     if (shape.packets_per_page > 0 && (i + 1) % shape.packets_per_page == 0) {
       bytes += pages_of(stream, true);
     }
   }
-  bytes += pages_of(stream, true);
+  bytes += pages_of(stream, true) + pager.bytes();
   ogg_stream_clear(&stream);
   return bytes;
 }

@@ -78,6 +78,8 @@ struct StreamShape {
   int64_t first_granule = -1;      // the first audio page's granule position, if not where it ends
   int64_t last_granule = -1;       // the last page's granule position, if not where the audio ends
   bool granules_as_given = false;  // both positions written as they are, even when negative
+  int packet_bytes = 1;            // each audio packet: silence, then zeros the decoder never reads
+  int segments_per_page = 0;  // 0: audio pages as libogg makes them; else this many lacing values
 };
 
 // The stream's pages: the identification header alone on the first page, a comment header of
