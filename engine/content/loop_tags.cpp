@@ -119,11 +119,13 @@ struct CountedComments {
   long count;
 };
 
+bool is_comment_header(const unsigned char* packet, long size) {
+  return packet != nullptr && size >= kCommentHeaderBytes &&
+         std::equal(kCommentHeader, kCommentHeader + kCommentHeaderBytes, packet);
+}
+
 CountedComments counted_comments(const unsigned char* packet, long size) {
-  if (packet == nullptr || size < kCommentHeaderBytes ||
-      !std::equal(kCommentHeader, kCommentHeader + kCommentHeaderBytes, packet)) {
-    return {PacketReader(packet, 0), -1};
-  }
+  if (!is_comment_header(packet, size)) return {PacketReader(packet, 0), -1};
   PacketReader reader(packet + kCommentHeaderBytes, size - kCommentHeaderBytes);
   if (!reader.counted_text()) return {reader, -1};  // the vendor
   const long count = reader.count();
@@ -140,18 +142,24 @@ long DeclaredComments(const unsigned char* packet, long size) {
 }
 
 std::vector<std::string> Comments(const unsigned char* packet, long size) {
+  std::vector<std::string> comments;
+  if (!HeaderFault(packet, size, &comments).empty()) return {};
+  return comments;
+}
+
+std::string HeaderFault(const unsigned char* packet, long size,
+                        std::vector<std::string>* comments) {
+  if (!is_comment_header(packet, size)) return "its second packet is not a comment header";
   CountedComments counted = counted_comments(packet, size);
   PacketReader& reader = counted.reader;
-  const long count = counted.count;
-  if (count < 0) return {};
-  std::vector<std::string> comments;
-  for (long i = 0; i < count; ++i) {
+  if (counted.count < 0) return "its comment header counts more than it holds";
+  for (long i = 0; i < counted.count; ++i) {
     std::optional<std::string> comment = reader.counted_text();
-    if (!comment) return {};
-    comments.push_back(std::move(*comment));
+    if (!comment) return "its comment header counts more than it holds";
+    if (comments != nullptr) comments->push_back(std::move(*comment));
   }
-  if (!reader.framing_bit()) return {};
-  return comments;
+  if (!reader.framing_bit()) return "its comment header does not end in a framing bit";
+  return "";
 }
 
 Loop Read(const std::vector<std::string>& comments, long rate, int64_t full_length) {

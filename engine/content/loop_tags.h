@@ -13,6 +13,11 @@ namespace LoopTags {
 // Empty when libvorbis would refuse the header, as the decoder then refuses the whole stream.
 std::vector<std::string> Comments(const unsigned char* packet, long size);
 
+// Why libvorbis would refuse the packet as a stream's comment header, and so the decoder the
+// whole track; empty when it takes it. Fills comments, when given, with what it reads.
+std::string HeaderFault(const unsigned char* packet, long size,
+                        std::vector<std::string>* comments = nullptr);
+
 // How many comments libvorbis sets aside for the comment header packet, before it reads any; 0
 // where it refuses the header first.
 long DeclaredComments(const unsigned char* packet, long size);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/content/bytes.h"
@@ -208,7 +209,10 @@ class StreamReader {
     if (index == kCommentPacket) {
       const std::string refusal = track.comment_count.add(packet.packet, packet.bytes);
       if (!refusal.empty()) return refusal;
-      if (!track.have_first) track.comments = LoopTags::Comments(packet.packet, packet.bytes);
+      std::vector<std::string> comments;
+      const std::string fault = LoopTags::HeaderFault(packet.packet, packet.bytes, &comments);
+      if (!fault.empty()) return fault;
+      if (!track.have_first) track.comments = std::move(comments);
       return "";
     }
     if (index == kSetupPacket) return take_setup(packet, track);
@@ -222,9 +226,6 @@ class StreamReader {
     const std::string refusal =
         SetupHeader::Refusal(packet.packet, packet.bytes, format_.channels, track.cost, modes_);
     if (!refusal.empty()) return refusal;
-    // No setup header: the decoder refuses the stream itself.
-    ignored_ = modes_.long_blocks.empty();
-    if (ignored_) return "";
     if (!track.have_first) {
       track.have_first = true;
       track.first_rate = format_.rate;

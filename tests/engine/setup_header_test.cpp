@@ -54,6 +54,18 @@ SetupFields Floor1OfAPost() {
   return fields;
 }
 
+// The short stream with one byte of its comment header set: the test's header is the packet
+// type, "vorbis", a vendor of 4 bytes, a count of 1, a comment of 8 bytes and the framing bit.
+const size_t kCommentCountAt = 15;
+const size_t kCommentFramingAt = 31;
+std::string WithCommentHeaderByte(size_t at, char value) {
+  std::string stream = AShortStream();
+  const size_t header = stream.find("\x03vorbis");
+  stream[header + at] = value;
+  test::MatchOggCheck(stream, stream.rfind("OggS", header));
+  return stream;
+}
+
 std::string Damaged(const Residue& residue) { return Track({kValues, {2}}, {residue}); }
 
 struct Case {
@@ -211,6 +223,20 @@ TEST_F(SetupHeaderTest, EveryFieldTheDecoderRefusesIsNamed) {
 }
 
 // What the fields above may be, at the edges the decoder still takes.
+// The comment header comes before the setup header, and the decoder refuses the stream for it
+// as well; the game names what is wrong with it.
+TEST_F(SetupHeaderTest, ACommentHeaderTheDecoderRefusesIsNamed) {
+  Check({
+      {"a header of another type", WithCommentHeaderByte(0, 4),
+       "its second packet is not a comment header"},
+      {"a comment more than it holds", WithCommentHeaderByte(kCommentCountAt, 2),
+       "its comment header counts more than it holds"},
+      {"no framing bit", WithCommentHeaderByte(kCommentFramingAt, 0),
+       "its comment header does not end in a framing bit"},
+      {"as it is", AShortStream(), ""},
+  });
+}
+
 TEST_F(SetupHeaderTest, FieldsTheDecoderTakesPass) {
   SetupFields floor1;
   floor1.range_bits = 8;
