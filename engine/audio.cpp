@@ -48,15 +48,14 @@ Vorbis::Device music_device() {
 // for more, and whatever comes before the first. Only the run is weighed.
 Mix_Music* decode_music(ContentFile& file, int chunk_frames) {
   const Ogg::PageRun run = Ogg::FindPageRun(file.bytes());
-  file.keep_range(run.begin, run.end);
   Vorbis::Device device = music_device();
   device.chunk_frames = chunk_frames;
-  const std::string refusal = Vorbis::Refusal(file.bytes(), device);
+  const std::string refusal = Vorbis::Refusal(file.bytes(), run, device);
   if (!refusal.empty()) {
     SDL_SetError("%s", refusal.c_str());
     return nullptr;
   }
-  return Mix_LoadMUSType_RW(file.release_stream(), MUS_OGG, 1);
+  return Mix_LoadMUSType_RW(file.release_stream(run.begin, run.end), MUS_OGG, 1);
 }
 
 // A file is tried once: a failure is reported and cached as null. The loader returns null with

@@ -170,16 +170,13 @@ SDL_RWops* ContentFile::view() const {
       new MemoryStream{"", bytes_.data(), static_cast<Sint64>(bytes_.size()), 0});
 }
 
-void ContentFile::keep_range(size_t begin, size_t end) {
+SDL_RWops* ContentFile::release_stream() { return release_stream(0, bytes_.size()); }
+
+SDL_RWops* ContentFile::release_stream(size_t begin, size_t end) {
   end = std::min(end, bytes_.size());
   begin = std::min(begin, end);
-  bytes_ = bytes_.substr(begin, end - begin);
-}
-
-SDL_RWops* ContentFile::release_stream() {
-  auto* memory = new MemoryStream{std::move(bytes_), nullptr, 0, 0};
-  memory->data = memory->owned.data();
-  memory->size = static_cast<Sint64>(memory->owned.size());
+  auto* memory = new MemoryStream{std::move(bytes_), nullptr, static_cast<Sint64>(end - begin), 0};
+  memory->data = memory->owned.data() + begin;
   bytes_.clear();
   return NewMemoryStream(memory);
 }

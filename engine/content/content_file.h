@@ -93,11 +93,11 @@ class ContentFile {
   // A stream over bytes() for a loader that is done with it when it returns; the caller closes
   // it, and it must not outlive this file.
   SDL_RWops* view() const;
-  // Keeps bytes [begin, end) alone.
-  void keep_range(size_t begin, size_t end);
   // A stream that takes the bytes along, for a loader that goes on reading after it returns; they
   // are freed when the stream is closed.
   SDL_RWops* release_stream();
+  // The same, over bytes [begin, end) alone; the others are freed with them, not copied away.
+  SDL_RWops* release_stream(size_t begin, size_t end);
   // Why the file was not read, such as "No such file or directory"; empty when it was.
   const std::string& reason() const { return reason_; }
   // Whether the path names something other than a file: a folder, a pipe, a device, a link to

@@ -23,7 +23,7 @@ namespace Ogg {
 
 // A page whose check does not match is no page to the decoder. Only the window is searched: a
 // file of false starts would otherwise cost a check of up to a page for every few bytes.
-PageRun FindPageRun(const std::string& bytes) {
+PageRun FindPageRun(std::string_view bytes) {
   OggSync sync(bytes);
   ogg_page page;
   long size = 0;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace Ogg {
 
@@ -25,6 +25,6 @@ struct PageRun {
 // The run of whole pages, each with a matching check, that starts with the first page found
 // within kFirstPageWindow, up to the start of stream kMostStreams + 1; empty when no page starts
 // there. Past the window nothing is searched: the run ends at the first bytes that are no page.
-PageRun FindPageRun(const std::string& bytes);
+PageRun FindPageRun(std::string_view bytes);
 
 }  // namespace Ogg

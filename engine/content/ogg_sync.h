@@ -1,14 +1,16 @@
 // libogg's page sync over bytes in memory: it finds the pages one after another and takes only
-// those whose CRC matches, as the decoder does.
+// those whose CRC matches, as the decoder does. libogg is handed the bytes a piece at a time, as
+// the decoder reads them, so that its buffer stays small whatever the size of the file.
 #pragma once
 
 #include <ogg/ogg.h>
 
-#include <string>
+#include <string_view>
 
 class OggSync {
  public:
-  explicit OggSync(const std::string& bytes);
+  // The bytes are read in place and must outlive the sync.
+  explicit OggSync(std::string_view bytes);
   ~OggSync();
   OggSync(const OggSync&) = delete;
   OggSync& operator=(const OggSync&) = delete;
@@ -18,5 +20,8 @@ class OggSync {
   long next(ogg_page& page);
 
  private:
+  bool hand_on_piece();
+
   ogg_sync_state sync_;
+  std::string_view unread_;
 };

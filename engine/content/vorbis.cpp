@@ -286,7 +286,7 @@ class StreamReader {
 
 // Streams whose first pages come one after another are played together, and of those the decoder
 // reads only the first Vorbis stream; the next first page after others starts the next group.
-std::string read_pages(const std::string& bytes, Track& track) {
+std::string read_pages(std::string_view bytes, Track& track) {
   OggSync sync(bytes);
   std::map<int, std::unique_ptr<StreamReader>> reading;  // by serial number
   ogg_page page;
@@ -440,8 +440,11 @@ std::string reading_refusal(Track& track) {
 
 namespace Vorbis {
 
-std::string Refusal(const std::string& bytes, const Device& device) {
-  const Ogg::PageRun run = Ogg::FindPageRun(bytes);
+std::string Refusal(std::string_view bytes, const Device& device) {
+  return Refusal(bytes, Ogg::FindPageRun(bytes), device);
+}
+
+std::string Refusal(std::string_view bytes, const Ogg::PageRun& run, const Device& device) {
   if (run.empty()) {
     return "no Ogg page in its first " + number(Ogg::kFirstPageWindow) +
            " bytes, where the decoder looks for one";

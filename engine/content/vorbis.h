@@ -6,6 +6,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "engine/content/ogg.h"
 
 namespace Vorbis {
 
@@ -20,6 +23,8 @@ struct Device {
 // stream the decoder plays is weighed, as it reads the setup header of each stream of a chain
 // when it opens it, and so are all of them together; of streams multiplexed, it plays the first
 // Vorbis one alone.
-std::string Refusal(const std::string& bytes, const Device& device);
+std::string Refusal(std::string_view bytes, const Device& device);
+// The same, for the run of pages Ogg::FindPageRun found in the bytes.
+std::string Refusal(std::string_view bytes, const Ogg::PageRun& run, const Device& device);
 
 }  // namespace Vorbis
