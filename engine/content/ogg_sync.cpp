@@ -15,11 +15,12 @@ OggSync::OggSync(std::string_view bytes) : unread_(bytes) { ogg_sync_init(&sync_
 
 OggSync::~OggSync() { ogg_sync_clear(&sync_); }
 
+// libogg wants more bytes until a whole page or what starts none is at hand.
 long OggSync::next(ogg_page& page) {
-  long size = 0;
-  while ((size = ogg_sync_pageseek(&sync_, &page)) == 0 && hand_on_piece()) {
+  for (;;) {
+    const long size = ogg_sync_pageseek(&sync_, &page);
+    if (size != 0 || !hand_on_piece()) return size;
   }
-  return size;
 }
 
 // libogg checks a page in its own buffer, and writes into it as it does.

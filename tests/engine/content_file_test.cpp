@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/helpers.h"
 
@@ -122,6 +123,34 @@ TEST(ContentFile, StreamsReadSeekAndCloseAsSdlsOwnDo) {
   EXPECT_EQ(SDL_RWsize(nothing), 0);
   EXPECT_EQ(ReadAll(nothing), "");
   SDL_RWclose(nothing);
+}
+
+// The mixer is given a track's run of pages alone: its stream starts and ends with the run, and
+// what is outside it is out of reach.
+TEST(ContentFile, AStreamOverARangeReadsAndSeeksWithinIt) {
+  test::TempContentDir content;
+  content.write_file("track.ogg", "0123456789");
+  struct Case {
+    size_t begin;
+    size_t end;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {2, 6, "2345"}, {0, 10, "0123456789"}, {7, 20, "789"}, {12, 20, ""}, {5, 3, ""}};
+  for (const Case& c : cases) {
+    ContentFile file(content.content_path("track.ogg"));
+    SDL_RWops* stream = file.release_stream(c.begin, c.end);
+    ASSERT_NE(stream, nullptr);
+    const std::string at = std::to_string(c.begin) + ".." + std::to_string(c.end);
+    const size_t last = c.bytes.empty() ? 0 : c.bytes.size() - 1;
+    EXPECT_EQ(SDL_RWsize(stream), static_cast<Sint64>(c.bytes.size())) << at;
+    EXPECT_EQ(ReadAll(stream), c.bytes) << at;
+    EXPECT_EQ(SDL_RWseek(stream, -1, RW_SEEK_END), static_cast<Sint64>(last)) << at;
+    EXPECT_EQ(ReadAll(stream), c.bytes.substr(last)) << at;
+    EXPECT_EQ(SDL_RWseek(stream, -20, RW_SEEK_CUR), 0) << at;
+    EXPECT_EQ(ReadAll(stream), c.bytes) << at;
+    SDL_RWclose(stream);
+  }
 }
 
 }  // namespace
