@@ -4,6 +4,8 @@
 // number of streams chained in a file.
 #pragma once
 
+#include <ogg/ogg.h>
+
 #include <cstdint>
 #include <string_view>
 
@@ -26,5 +28,18 @@ struct PageRun {
 // within kFirstPageWindow, up to the start of stream kMostStreams + 1; empty when no page starts
 // there. Past the window nothing is searched: the run ends at the first bytes that are no page.
 PageRun FindPageRun(std::string_view bytes);
+
+// The pages of a run FindPageRun found, one after another, read where they lie: each was checked
+// as the run was found.
+class RunPages {
+ public:
+  // The run's bytes, which must outlive the pages.
+  explicit RunPages(std::string_view run) : unread_(run) {}
+  // The next page, pointing into the run; false at its end.
+  bool next(ogg_page& page);
+
+ private:
+  std::string_view unread_;
+};
 
 }  // namespace Ogg

@@ -16,7 +16,6 @@
 #include "engine/content/loop_tags.h"
 #include "engine/content/mixer_reads.h"
 #include "engine/content/ogg.h"
-#include "engine/content/ogg_sync.h"
 #include "engine/content/seek_cost.h"
 #include "engine/content/setup_header.h"
 #include "engine/content/stream_setup.h"
@@ -286,13 +285,13 @@ class StreamReader {
 
 // Streams whose first pages come one after another are played together, and of those the decoder
 // reads only the first Vorbis stream; the next first page after others starts the next group.
-std::string read_pages(std::string_view bytes, Track& track) {
-  OggSync sync(bytes);
+std::string read_pages(std::string_view run, Track& track) {
+  Ogg::RunPages pages(run);
   std::map<int, std::unique_ptr<StreamReader>> reading;  // by serial number
   ogg_page page;
   bool after_first_page = false;
   bool group_has_vorbis = false;
-  while (sync.next(page) > 0) {
+  while (pages.next(page)) {
     const int serial = ogg_page_serialno(&page);
     const bool first_page = ogg_page_bos(&page) != 0;
     if (first_page && !after_first_page) group_has_vorbis = false;
