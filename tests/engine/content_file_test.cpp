@@ -80,6 +80,18 @@ TEST(ContentFile, AFileOverTheBudgetIsRefusedWithItsSizeAndTheLimit) {
   EXPECT_TRUE(huge.bytes().empty());
 }
 
+// Files of the kernel's say they hold nothing, and are read to their end all the same, as far as
+// the budget.
+TEST(ContentFile, AFileLargerThanItsSizeSaidIsReadToItsEndWithinTheBudget) {
+  const ContentFile status("/proc/self/status");
+  ASSERT_TRUE(status.loaded()) << status.reason();
+  EXPECT_EQ(status.bytes().rfind("Name:", 0), 0u) << status.bytes();
+  const ContentFile symbols("/proc/kallsyms");
+  if (symbols.loaded()) GTEST_SKIP() << "/proc/kallsyms is hidden or within the budget";
+  EXPECT_TRUE(symbols.too_large());
+  EXPECT_EQ(symbols.reason(), "4194305 bytes, more than the 4194304 bytes a content file may have");
+}
+
 std::string ReadAll(SDL_RWops* stream) {
   std::string read;
   char buffer[4];
