@@ -1,10 +1,26 @@
 // What the game reads of a track before the mixer sees it, as the bytes around the track grow:
 // false pages after it, and before it within the decoder's first read. The cost should grow with
 // the file alone, not with the file times the size of a page.
+//
+// And how long a real track of about 3.5 MB takes to start in the game, beside the plain mixer's
+// open and start of the same file. Warm: the same file each time, in memory the process has used
+// before. Cold: a fresh copy of the file each time, read into memory fresh from the system, as at
+// the game's first load of a track; on a machine whose page faults are dear, fresh memory is most
+// of what reading a file costs the game.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
+#include "engine/audio.h"
 #include "engine/content/ogg.h"
 #include "engine/content/vorbis.h"
 #include "tests/support/vorbis_stream.h"
@@ -46,5 +62,114 @@ void BM_TrackAfterFalsePages(benchmark::State& state) {
   Weigh(state, FalsePages(Ogg::kFirstPageWindow - 1024) + test::VorbisSilence(2000));
 }
 BENCHMARK(BM_TrackAfterFalsePages)->Unit(benchmark::kMillisecond);
+
+const char kTrack[] = "track.ogg";
+
+// A folder of its own holding content/ with the track, entered while the benchmarks run.
+class TrackFolder {
+ public:
+  TrackFolder() {
+    char folder[] = "/tmp/tessmere-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    root_ = folder;
+    if (chdir(root_.c_str()) != 0 || mkdir("content", 0700) != 0) return;
+    // Pink noise at quality 8: 160 seconds come to about 3.5 MB, as a long piece of music does.
+    const std::string encode =
+        "sox -R -n -r 44100 -c 2 -b 16 -t wav - synth 160 pinknoise vol 0.5 2>/dev/null | "
+        "oggenc -Q -q 8 -o content/" +
+        std::string(kTrack) + " - >/dev/null 2>&1";
+    made_ = std::system(encode.c_str()) == 0;
+    std::ifstream in(std::string("content/") + kTrack, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    bytes_ = bytes.str();
+    made_ = made_ && !bytes_.empty();
+  }
+  ~TrackFolder() {
+    if (!root_.empty()) std::system(("rm -rf '" + root_ + "'").c_str());
+  }
+
+  bool made() const { return made_; }
+  size_t size() const { return bytes_.size(); }
+  // A copy of the track under a name of its own.
+  std::string fresh_copy(int64_t number) const {
+    const std::string name = "fresh" + std::to_string(number) + ".ogg";
+    std::ofstream(std::string("content/") + name, std::ios::binary) << bytes_;
+    return name;
+  }
+
+ private:
+  std::string root_;
+  std::string bytes_;
+  bool made_ = false;
+};
+
+const TrackFolder& Folder() {
+  static const TrackFolder folder;
+  return folder;
+}
+
+enum class Files { kSame, kFresh };
+
+// Blocks over the mmap threshold are mapped afresh at each allocation and given back as they
+// are freed; under it they come from the heap, which is kept.
+void UseMemory(Files files) {
+  const int kFreshFromBlock = 128 * 1024;
+  const int kKeptBelow = 16 * 1024 * 1024;
+  mallopt(M_MMAP_THRESHOLD, files == Files::kFresh ? kFreshFromBlock : kKeptBelow);
+  mallopt(M_TRIM_THRESHOLD, files == Files::kFresh ? kFreshFromBlock : 4 * kKeptBelow);
+}
+
+// The game's start of a track: read, weighed, opened by the mixer and faded in.
+Mix_Music* GameStarts(Audio& audio, const std::string& name) {
+  audio.play_music(name, true);
+  return audio.load_music(name);
+}
+
+// The plain mixer's open of the file, and the same fade in.
+Mix_Music* MixerStarts(Audio&, const std::string& name) {
+  Mix_Music* music = Mix_LoadMUS(("content/" + name).c_str());
+  if (music != nullptr) Mix_FadeInMusic(music, -1, Audio::Config{}.fade_ms);
+  return music;
+}
+
+// Each start with a device opened afresh, as the game's cache of tracks goes with it.
+void Start(benchmark::State& state, Mix_Music* (*start)(Audio&, const std::string&), Files files) {
+  if (!Folder().made()) {
+    state.SkipWithError("sox and oggenc are needed to make the track");
+    return;
+  }
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  UseMemory(files);
+  int64_t number = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string name = files == Files::kFresh ? Folder().fresh_copy(number++) : kTrack;
+    auto audio = std::make_unique<Audio>(Audio::Config{});
+    state.ResumeTiming();
+    Mix_Music* music = start(*audio, name);
+    state.PauseTiming();
+    const bool plays = music != nullptr && Mix_PlayingMusic() == 1;
+    if (start == MixerStarts && music != nullptr) {
+      Mix_HaltMusic();
+      Mix_FreeMusic(music);
+    }
+    audio.reset();
+    if (files == Files::kFresh) std::remove(("content/" + name).c_str());
+    state.ResumeTiming();
+    if (!plays) {
+      state.SkipWithError(("the track did not start: " + std::string(SDL_GetError())).c_str());
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Folder().size()));
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+BENCHMARK_CAPTURE(Start, GameWarm, GameStarts, Files::kSame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Start, GameCold, GameStarts, Files::kFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Start, MixerWarm, MixerStarts, Files::kSame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Start, MixerCold, MixerStarts, Files::kFresh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
