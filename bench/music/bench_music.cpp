@@ -3,22 +3,24 @@
 // the file alone, not with the file times the size of a page.
 //
 // And how long a real track of about 3.5 MB takes to start in the game, beside the plain mixer's
-// open and start of the same file. Warm: the same file each time, in memory the process has used
-// before. Cold: a fresh copy of the file each time, read into memory fresh from the system, as at
-// the game's first load of a track; on a machine whose page faults are dear, fresh memory is most
-// of what reading a file costs the game.
+// open and start of the same file. Warm: the same file each time, in a process that has started
+// it before. Cold: a fresh copy of the file each time, started in a process of its own, as the
+// game's first load of a track is; on a machine whose page faults are dear, memory fresh from the
+// system is most of what reading a file costs the game.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/content/ogg.h"
@@ -109,17 +111,6 @@ const TrackFolder& Folder() {
   return folder;
 }
 
-enum class Files { kSame, kFresh };
-
-// Blocks over the mmap threshold are mapped afresh at each allocation and given back as they
-// are freed; under it they come from the heap, which is kept.
-void UseMemory(Files files) {
-  const int kFreshFromBlock = 128 * 1024;
-  const int kKeptBelow = 16 * 1024 * 1024;
-  mallopt(M_MMAP_THRESHOLD, files == Files::kFresh ? kFreshFromBlock : kKeptBelow);
-  mallopt(M_TRIM_THRESHOLD, files == Files::kFresh ? kFreshFromBlock : 4 * kKeptBelow);
-}
-
 // The game's start of a track: read, weighed, opened by the mixer and faded in.
 Mix_Music* GameStarts(Audio& audio, const std::string& name) {
   audio.play_music(name, true);
@@ -133,43 +124,92 @@ Mix_Music* MixerStarts(Audio&, const std::string& name) {
   return music;
 }
 
-// Each start with a device opened afresh, as the game's cache of tracks goes with it.
-void Start(benchmark::State& state, Mix_Music* (*start)(Audio&, const std::string&), Files files) {
+using Starts = Mix_Music* (*)(Audio&, const std::string&);
+
+// The seconds a start takes, or less than none when the track does not start. The device is
+// opened afresh each time, as the game's cache of tracks goes with it.
+double TimedStart(Starts start, const std::string& name) {
+  Audio audio(Audio::Config{});
+  const auto begin = std::chrono::steady_clock::now();
+  Mix_Music* music = start(audio, name);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+  const bool plays = music != nullptr && Mix_PlayingMusic() == 1;
+  if (start == MixerStarts && music != nullptr) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(music);
+  }
+  return plays ? took.count() : -1;
+}
+
+// The same in a process of its own.
+double TimedStartInANewProcess(Starts start, const std::string& name) {
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    const double seconds = TimedStart(start, name);
+    _exit(write(ends[1], &seconds, sizeof seconds) == sizeof seconds ? 0 : 1);
+  }
+  close(ends[1]);
+  double seconds = -1;
+  if (child > 0) {
+    if (read(ends[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+    waitpid(child, nullptr, 0);
+  }
+  close(ends[0]);
+  return seconds;
+}
+
+enum class Run { kWarm, kCold };
+
+// Closing the sound device waits for its thread to wake, far longer than a start: a few dozen
+// starts, not as many as fit in the benchmark's time.
+const int kStarts = 30;
+
+// The files started, one after another: the track itself, or fresh copies of it, all written
+// before the first is started, so that none is still in the processor's cache as it is read.
+std::vector<std::string> FilesToStart(Run run) {
+  std::vector<std::string> names;
+  for (int i = 0; i < kStarts; ++i) {
+    names.push_back(run == Run::kCold ? Folder().fresh_copy(i) : kTrack);
+  }
+  return names;
+}
+
+void Start(benchmark::State& state, Starts start, Run run) {
   if (!Folder().made()) {
     state.SkipWithError("sox and oggenc are needed to make the track");
     return;
   }
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   SDL_InitSubSystem(SDL_INIT_AUDIO);
-  UseMemory(files);
-  int64_t number = 0;
+  const std::vector<std::string> names = FilesToStart(run);
+  size_t next = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    const std::string name = files == Files::kFresh ? Folder().fresh_copy(number++) : kTrack;
-    auto audio = std::make_unique<Audio>(Audio::Config{});
-    state.ResumeTiming();
-    Mix_Music* music = start(*audio, name);
-    state.PauseTiming();
-    const bool plays = music != nullptr && Mix_PlayingMusic() == 1;
-    if (start == MixerStarts && music != nullptr) {
-      Mix_HaltMusic();
-      Mix_FreeMusic(music);
-    }
-    audio.reset();
-    if (files == Files::kFresh) std::remove(("content/" + name).c_str());
-    state.ResumeTiming();
-    if (!plays) {
+    const std::string& name = names[next++ % names.size()];
+    const double seconds =
+        run == Run::kCold ? TimedStartInANewProcess(start, name) : TimedStart(start, name);
+    if (seconds < 0) {
       state.SkipWithError(("the track did not start: " + std::string(SDL_GetError())).c_str());
       break;
     }
+    state.SetIterationTime(seconds);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Folder().size()));
+  if (run == Run::kCold) {
+    for (const std::string& name : names) std::remove(("content/" + name).c_str());
+  }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-BENCHMARK_CAPTURE(Start, GameWarm, GameStarts, Files::kSame)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Start, GameCold, GameStarts, Files::kFresh)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Start, MixerWarm, MixerStarts, Files::kSame)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Start, MixerCold, MixerStarts, Files::kFresh)->Unit(benchmark::kMillisecond);
+// Timed by the start itself, a few dozen of them.
+void AsStarts(benchmark::internal::Benchmark* starts) {
+  starts->Iterations(kStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(Start, GameWarm, GameStarts, Run::kWarm)->Apply(AsStarts);
+BENCHMARK_CAPTURE(Start, GameCold, GameStarts, Run::kCold)->Apply(AsStarts);
+BENCHMARK_CAPTURE(Start, MixerWarm, MixerStarts, Run::kWarm)->Apply(AsStarts);
+BENCHMARK_CAPTURE(Start, MixerCold, MixerStarts, Run::kCold)->Apply(AsStarts);
 
 }  // namespace
