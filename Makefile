@@ -48,11 +48,13 @@ screenshots: deps
 # The leak checker of g++ 12 guesses the size of a library's thread-local block from the bytes
 # before it; a block that happens to sit 16 bytes into a page gets a garbage size, and the
 # checker itself crashes at exit. Without its __tls_get_addr hook those blocks are still found
-# as heap memory.
+# as heap memory. An allocation too large to make returns null, as it does outside the sanitizer:
+# SDL's converter asks calloc for a negative size for samples at rates it cannot resample from,
+# and the tests load such samples to see what the mixer makes of them.
 check: deps
 	@cmake -S . -B build-check -DCMAKE_BUILD_TYPE=Debug -DTESSMERE_SANITIZE=ON >/dev/null
 	@cmake --build build-check -j $(JOBS)
-	@cd build-check && ASAN_OPTIONS=intercept_tls_get_addr=0 ctest --output-on-failure -j $(JOBS)
+	@cd build-check && ASAN_OPTIONS=intercept_tls_get_addr=0:allocator_may_return_null=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) build-bench build-tools build-check

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdint>
 #include <fstream>
@@ -18,6 +21,20 @@
 #include "tests/support/vorbis_stream.h"
 
 namespace {
+
+// The mixer's own open of a track, past the game's checks. libvorbisfile never frees what it read
+// of a chain one of whose streams it cannot open: the library's leak, and not the game's, which
+// refuses such a track before the mixer sees it.
+Mix_Music* OpenPastTheChecks(const std::string& path) {
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_disable();
+#endif
+  Mix_Music* music = Mix_LoadMUS(path.c_str());
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_enable();
+#endif
+  return music;
+}
 
 // The text is one line for each prefix, in this order, each starting with its prefix.
 testing::AssertionResult LinesStartWith(const std::string& text,
@@ -140,9 +157,11 @@ class AudioTest : public testing::Test {
     }
     EXPECT_EQ(captured.text(),
               "Couldn't load music content/" + track.name + ": " + track.reason + "\n");
-    Mix_Music* past_the_checks = Mix_LoadMUS(content.content_path(track.name).c_str());
+    Mix_Music* past_the_checks = OpenPastTheChecks(content.content_path(track.name));
     if (past_the_checks == nullptr) return;
-    if (Mix_PlayMusic(past_the_checks, -1) == 0) EXPECT_TRUE(MusicEnds()) << track.name;
+    if (Mix_PlayMusic(past_the_checks, -1) == 0) {
+      EXPECT_TRUE(MusicEnds()) << track.name;
+    }
     Mix_FreeMusic(past_the_checks);
   }
 
@@ -763,7 +782,9 @@ TEST_F(AudioTest, TheGamesOwnStopsAreNoFailure) {
       test::StderrCapture captured;
       c.steps(*audio);
       settle();
-      if (c.watched.empty()) EXPECT_TRUE(MusicEnds()) << c.what;
+      if (c.watched.empty()) {
+        EXPECT_TRUE(MusicEnds()) << c.what;
+      }
       audio->report_stopped_music();
       EXPECT_EQ(captured.text(), "") << c.what;
     }

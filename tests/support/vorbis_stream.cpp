@@ -161,14 +161,27 @@ std::string identification(const StreamShape& shape) {
   return bits.bytes();
 }
 
+// A 32-bit field, least significant byte first.
+void append_field(std::string& bytes, size_t value) {
+  for (int byte = 0; byte < 4; ++byte) bytes += static_cast<char>((value >> (8 * byte)) & 0xFF);
+}
+
+// Whole bytes throughout, so written as bytes: a bit writer grows its buffer a little at a time,
+// which a million comments make slow.
 std::string comment(size_t bytes, const std::vector<std::string>& more) {
   const std::string vendor = "test";
   const std::string text = "COMMENT=" + std::string(bytes, 'x');
-  BitWriter bits;
-  bits.put(3, 8).put("vorbis").put(vendor.size(), 32).put(vendor).put(1 + more.size(), 32);
-  bits.put(text.size(), 32).put(text);
-  for (const std::string& other : more) bits.put(other.size(), 32).put(other);
-  return bits.put(1, 1).bytes();
+  std::string header = "\x03vorbis";
+  append_field(header, vendor.size());
+  header += vendor;
+  append_field(header, 1 + more.size());
+  append_field(header, text.size());
+  header += text;
+  for (const std::string& other : more) {
+    append_field(header, other.size());
+    header += other;
+  }
+  return header + '\x01';  // the framing bit
 }
 
 std::string pages_of(ogg_stream_state& stream, bool flush) {
