@@ -12,34 +12,8 @@
 
 namespace {
 
-std::vector<size_t> PageStarts(const std::string& bytes) {
-  std::vector<size_t> starts;
-  for (size_t at = 0; at < bytes.size(); at += test::OggPageSize(bytes, at)) starts.push_back(at);
-  return starts;
-}
-
-void PutLittleEndian(std::string& bytes, size_t at, uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
-}
-
-// The pages from the one given on are numbered one further, as if a page before it were lost.
-std::string WithAPageMissing(std::string bytes, size_t page) {
-  const size_t kSequenceAt = 18;
-  const std::vector<size_t> starts = PageStarts(bytes);
-  for (size_t i = page; i < starts.size(); ++i) {
-    PutLittleEndian(bytes, starts[i] + kSequenceAt, i + 1, 4);
-    test::MatchOggCheck(bytes, starts[i]);
-  }
-  return bytes;
-}
-
-std::string WithLastGranule(std::string bytes, int64_t granule) {
-  const size_t kGranuleAt = 6;
-  const size_t last = PageStarts(bytes).back();
-  PutLittleEndian(bytes, last + kGranuleAt, static_cast<uint64_t>(granule), 8);
-  test::MatchOggCheck(bytes, last);
-  return bytes;
-}
+// Past the last page: WithGranulePosition sets the last page's.
+const size_t kLastPage = SIZE_MAX;
 
 // Codebook 0's two codewords made two bits long instead of one: half its tree stays empty, which
 // the decoder finds only once it starts decoding.
@@ -103,13 +77,13 @@ TEST_F(MusicWatchTest, WhatTheMixerStopsIsToldOnceInPlainWords) {
   };
   const std::vector<Case> cases = {
       {"sound.ogg", test::VorbisSilence(250), true, ""},
-      {"page-missing.ogg", WithAPageMissing(second, 4), true, "a page is missing"},
+      {"page-missing.ogg", test::WithPagesLost(second, 4), true, "a page is missing"},
       {"tree-not-full.ogg", test::VorbisStream(SetupWithATreeThatDoesNotFill(), 1), false,
        "a codebook the decoder cannot use"},
       {"second-stream-tree-not-full.ogg",
        test::VorbisSilence(250) + test::VorbisStream(SetupWithATreeThatDoesNotFill(), 2), true,
        "a codebook the decoder cannot use"},
-      {"no-length.ogg", WithLastGranule(second, -2), false,
+      {"no-length.ogg", test::WithGranulePosition(second, kLastPage, -2), false,
        "its granule positions give it no length"},
       {"tiny-blocks.ogg", test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {8000, 1, 6, 6, 130}),
        true, "the mixer read more than 10 times in a row without finding anything to play"},
