@@ -1,5 +1,7 @@
 #include "engine/music_watch.h"
 
+#include <SDL2/SDL.h>
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -16,6 +18,27 @@ struct Finished {
   std::string reason;
 };
 Finished finished;
+
+// How many times the mixer has mixed since the watch began.
+std::atomic<long> mixes{0};
+
+// The audio thread's error is cleared after every mix, so that what the finished-callback finds
+// there was set while the music was mixed, for the stop. Otherwise an error left by anything
+// else, such as the priority raise the thread tries as it starts, which fails for a player who is
+// not root, would be taken for the mixer's reason.
+void SDLCALL after_mix(void*, Uint8*, int) {
+  SDL_ClearError();
+  ++mixes;
+}
+
+// The first mix may come a chunk after the device opens, with the thread's start still in its
+// error: a track started meanwhile could stop in that mix.
+const Uint32 kFirstMixWaitMs = 500;
+
+void wait_for_first_mix() {
+  const Uint32 start = SDL_GetTicks();
+  while (mixes == 0 && SDL_GetTicks() - start < kFirstMixWaitMs) SDL_Delay(1);
+}
 
 // SDL keeps an error for each thread: the reason is the stopping thread's, read where it stops.
 void SDLCALL on_music_finished() {
@@ -58,9 +81,17 @@ const PlainWords kPlainReasons[] = {
 
 }  // namespace
 
-MusicWatch::MusicWatch() { Mix_HookMusicFinished(on_music_finished); }
+MusicWatch::MusicWatch() {
+  mixes = 0;
+  Mix_SetPostMix(after_mix, nullptr);
+  Mix_HookMusicFinished(on_music_finished);
+  wait_for_first_mix();
+}
 
-MusicWatch::~MusicWatch() { Mix_HookMusicFinished(nullptr); }
+MusicWatch::~MusicWatch() {
+  Mix_HookMusicFinished(nullptr);
+  Mix_SetPostMix(nullptr, nullptr);
+}
 
 bool MusicWatch::start(Mix_Music* track, const std::string& path, bool loop, int fade_ms) {
   watched.clear();

@@ -1,7 +1,8 @@
 // Starts music tracks and watches each as the mixer plays it. A track the mixer does not start, or
 // stops while it was to loop, is told in one line naming its file, with the mixer's reason in
-// plain words; the game's own fades and changes of track are no failure. The mixer has one
-// finished-callback, so there is one watch at a time.
+// plain words, or none where the mixer gave none: the watch clears the audio thread's error after
+// each mix. The game's own fades and changes of track are no failure. The mixer has one
+// finished-callback and one post-mix callback, both the watch's, so there is one watch at a time.
 #pragma once
 
 #include <SDL2/SDL_mixer.h>
@@ -10,6 +11,7 @@
 
 class MusicWatch {
  public:
+  // Waits for the mixer's first mix, at most half a second.
   MusicWatch();
   ~MusicWatch();
   MusicWatch(const MusicWatch&) = delete;

@@ -109,6 +109,25 @@ TEST_F(MusicWatchTest, WhatTheMixerStopsIsToldOnceInPlainWords) {
   }
 }
 
+// Whatever else sets an error on the audio thread, such as its start when a player who is not root
+// may not raise its priority, is no reason for a stop the mixer gives none for.
+TEST_F(MusicWatchTest, AnErrorLeftOnTheAudioThreadIsNotTheMixersReason) {
+  const auto leave_an_error = [](int, void*, int, void*) { SDL_SetError("setpriority() failed"); };
+  ASSERT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, leave_an_error, nullptr, nullptr), 0);
+  SDL_Delay(100);  // a few mixes, each leaving the error
+  const std::string tiny_blocks =
+      test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {8000, 1, 6, 6, 130});
+  Mix_Music* track = Load("tiny-blocks.ogg", tiny_blocks);
+  ASSERT_NE(track, nullptr) << SDL_GetError();
+  test::StderrCapture captured;
+  ASSERT_TRUE(watch->start(track, "content/tiny-blocks.ogg", true, 0));
+  EXPECT_EQ(Watch(3000), "content/tiny-blocks.ogg");
+  EXPECT_EQ(captured.text(),
+            "Couldn't play music content/tiny-blocks.ogg: the mixer read more than 10 times in a "
+            "row without finding anything to play\n");
+  Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
+}
+
 // Words the mixer has that no damage seen here gives are kept, on one line.
 TEST_F(MusicWatchTest, OtherReasonsKeepTheMixersWords) {
   EXPECT_EQ(MusicWatch::PlainReason("ov_pcm_seek: OV_EINVAL"), "ov_pcm_seek: OV_EINVAL");
