@@ -5,6 +5,7 @@
 
 #include "engine/content/content_file.h"
 #include "engine/content/ogg.h"
+#include "engine/content/read_meter.h"
 #include "engine/content/vorbis.h"
 #include "engine/content/wave.h"
 
@@ -45,8 +46,10 @@ Vorbis::Device music_device() {
 }
 
 // The decoder is given the run of Ogg pages alone: it would scan whatever follows the last page
-// for more, and whatever comes before the first. Only the run is weighed.
-Mix_Music* decode_music(ContentFile& file, int chunk_frames) {
+// for more, and whatever comes before the first. Only the run is weighed. The meter counts what
+// the decoder reads of it from the open on.
+Mix_Music* decode_music(ContentFile& file, int chunk_frames,
+                        const std::shared_ptr<ReadMeter>& meter) {
   const Ogg::PageRun run = Ogg::FindPageRun(file.bytes());
   Vorbis::Device device = music_device();
   device.chunk_frames = chunk_frames;
@@ -55,7 +58,10 @@ Mix_Music* decode_music(ContentFile& file, int chunk_frames) {
     SDL_SetError("%s", refusal.c_str());
     return nullptr;
   }
-  return Mix_LoadMUSType_RW(file.release_stream(run.begin, run.end), MUS_OGG, 1);
+  Mix_Music* music = Mix_LoadMUSType_RW(file.release_stream(run.begin, run.end, meter), MUS_OGG, 1);
+  if (music == nullptr && meter->stopped()) SDL_SetError("%s", meter->reason().c_str());
+  meter->opened();
+  return music;
 }
 
 // A file is tried once: a failure is reported and cached as null. The loader returns null with
@@ -119,7 +125,7 @@ void Audio::play_music(const std::string& name, bool loop) {
   if (track == nullptr) {
     // The mixer would refuse it and leave the music before it playing: silence instead.
     stop_music();
-  } else if (!watch->start(track, path, loop, config.fade_ms)) {
+  } else if (!watch->start(track, path, loop, config.fade_ms, meters[path])) {
     drop_music(path);
   }
   current = name;
@@ -142,6 +148,7 @@ void Audio::report_stopped_music() {
 void Audio::drop_music(const std::string& path) {
   Mix_FreeMusic(music[path]);
   music[path] = nullptr;
+  meters.erase(path);
 }
 
 void Audio::stop_samples() {
@@ -163,7 +170,10 @@ Mix_Chunk* Audio::load_chunk(const std::string& name) {
 Mix_Music* Audio::load_music(const std::string& name) {
   if (!sound) return nullptr;
   const int chunk_frames = config.chunk_size;
-  return load_cached(music, name, "music", [chunk_frames](ContentFile& file, const std::string&) {
-    return decode_music(file, chunk_frames);
-  });
+  return load_cached(music, name, "music",
+                     [this, chunk_frames](ContentFile& file, const std::string& path) {
+                       auto meter = std::make_shared<ReadMeter>();
+                       meters[path] = meter;
+                       return decode_music(file, chunk_frames, meter);
+                     });
 }

@@ -63,5 +63,6 @@ class Audio {
   std::unique_ptr<MusicWatch> watch;  // with the device only
   std::map<std::string, Mix_Chunk*> samples;
   std::map<std::string, Mix_Music*> music;
+  std::map<std::string, std::shared_ptr<ReadMeter>> meters;  // beside each track loaded
   std::string current;
 };

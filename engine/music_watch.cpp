@@ -55,9 +55,11 @@ std::string stop_reason() {
   return finished.reason;
 }
 
-void tell(const std::string& path, const std::string& mixer_error) {
-  std::fprintf(stderr, "Couldn't play music %s: %s\n", path.c_str(),
-               MusicWatch::PlainReason(mixer_error).c_str());
+// The meter's reason where it failed the decoder's reads: the mixer's error then only echoes it.
+void tell(const std::string& path, const std::string& mixer_error, const ReadMeter* meter) {
+  const std::string reason =
+      meter != nullptr && meter->stopped() ? meter->reason() : MusicWatch::PlainReason(mixer_error);
+  std::fprintf(stderr, "Couldn't play music %s: %s\n", path.c_str(), reason.c_str());
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
@@ -93,25 +95,32 @@ MusicWatch::~MusicWatch() {
   Mix_SetPostMix(nullptr, nullptr);
 }
 
-bool MusicWatch::start(Mix_Music* track, const std::string& path, bool loop, int fade_ms) {
-  watched.clear();
+bool MusicWatch::start(Mix_Music* track, const std::string& path, bool loop, int fade_ms,
+                       std::shared_ptr<const ReadMeter> meter) {
+  forget();
   if (Mix_FadeInMusic(track, loop ? -1 : 0, fade_ms) != 0) {
-    tell(path, SDL_GetError());
+    tell(path, SDL_GetError(), meter.get());
     return false;
   }
-  if (loop) watched = path;
+  if (loop) {
+    watched = path;
+    watched_meter = std::move(meter);
+  }
   return true;
 }
 
-void MusicWatch::forget() { watched.clear(); }
+void MusicWatch::forget() {
+  watched.clear();
+  watched_meter.reset();
+}
 
 std::string MusicWatch::report_stop() {
   if (watched.empty() || !finished.stopped.exchange(false)) return "";
   // The stop of an earlier track, by a fade of the game's: this one plays on.
   if (Mix_PlayingMusic() == 1) return "";
   const std::string path = watched;
-  watched.clear();
-  tell(path, stop_reason());
+  tell(path, stop_reason(), watched_meter.get());
+  forget();
   return path;
 }
 

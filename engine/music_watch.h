@@ -7,7 +7,10 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <memory>
 #include <string>
+
+#include "engine/content/read_meter.h"
 
 class MusicWatch {
  public:
@@ -19,7 +22,9 @@ class MusicWatch {
 
   // Fades the track in, looped or played once, in place of whatever plays. When the mixer does
   // not start it, writes the line and returns false. A looped track is watched from then on.
-  bool start(Mix_Music* track, const std::string& path, bool loop, int fade_ms);
+  // Where the track's meter stopped the decoder's reads, the line gives the meter's reason.
+  bool start(Mix_Music* track, const std::string& path, bool loop, int fade_ms,
+             std::shared_ptr<const ReadMeter> meter = nullptr);
   // The game stops the music itself: whatever stops next is no failure.
   void forget();
   // Once a frame, on the main thread: when the watched track has stopped by itself, writes the
@@ -32,4 +37,5 @@ class MusicWatch {
 
  private:
   std::string watched;  // the path of the looped track, or empty
+  std::shared_ptr<const ReadMeter> watched_meter;
 };

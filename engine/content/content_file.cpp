@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/content/read_meter.h"
+
 namespace {
 
 // A file is read into memory this much at a time.
@@ -38,6 +40,7 @@ struct MemoryStream {
   const char* data;
   Sint64 size;
   Sint64 at;
+  std::shared_ptr<ReadMeter> meter;
 };
 
 MemoryStream& Of(SDL_RWops* stream) {
@@ -49,6 +52,7 @@ Sint64 MemorySize(SDL_RWops* stream) { return Of(stream).size; }
 // Kept between the start and the end, as SDL's own memory stream does.
 Sint64 MemorySeek(SDL_RWops* stream, Sint64 offset, int whence) {
   MemoryStream& memory = Of(stream);
+  if (memory.meter && memory.meter->stopped()) return -1;
   Sint64 base = 0;
   if (whence == RW_SEEK_CUR) base = memory.at;
   if (whence == RW_SEEK_END) base = memory.size;
@@ -60,6 +64,11 @@ size_t MemoryRead(SDL_RWops* stream, void* into, size_t size, size_t count) {
   MemoryStream& memory = Of(stream);
   if (size == 0) return 0;
   const size_t whole = std::min(count, static_cast<size_t>(memory.size - memory.at) / size);
+  // The decoder tells a failed read from the end of the file by errno.
+  if (memory.meter && !memory.meter->take(whole * size)) {
+    errno = EIO;
+    return 0;
+  }
   std::memcpy(into, memory.data + memory.at, whole * size);
   memory.at += static_cast<Sint64>(whole * size);
   return whole;
@@ -170,15 +179,16 @@ void ContentFile::read_within_budget(int descriptor, long long size) {
 
 SDL_RWops* ContentFile::view() const {
   return NewMemoryStream(
-      new MemoryStream{"", bytes_.data(), static_cast<Sint64>(bytes_.size()), 0});
+      new MemoryStream{"", bytes_.data(), static_cast<Sint64>(bytes_.size()), 0, nullptr});
 }
 
-SDL_RWops* ContentFile::release_stream() { return release_stream(0, bytes_.size()); }
+SDL_RWops* ContentFile::release_stream() { return release_stream(0, bytes_.size(), nullptr); }
 
-SDL_RWops* ContentFile::release_stream(size_t begin, size_t end) {
+SDL_RWops* ContentFile::release_stream(size_t begin, size_t end, std::shared_ptr<ReadMeter> meter) {
   end = std::min(end, bytes_.size());
   begin = std::min(begin, end);
-  auto* memory = new MemoryStream{std::move(bytes_), nullptr, static_cast<Sint64>(end - begin), 0};
+  auto* memory = new MemoryStream{std::move(bytes_), nullptr, static_cast<Sint64>(end - begin), 0,
+                                  std::move(meter)};
   memory->data = memory->owned.data() + begin;
   bytes_.clear();
   return NewMemoryStream(memory);

@@ -5,7 +5,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <memory>
 #include <string>
+
+class ReadMeter;
 
 // What one content file may cost, whatever it holds. The game's own files are far inside it (the
 // largest picture 512 x 480 pixels and 26 KB, samples at most 106 KB, music at most 170 KB), so
@@ -80,6 +83,20 @@ struct ContentBudget {
   // more than its bytes.
   static constexpr long kMostStreamComments = 1024;
   static constexpr long kMostTrackComments = 16 * 1024;
+  // What the decoder reads of a track through the game's stream (ReadMeter), whatever the checks
+  // above foresaw (bench_music's meter cases). To open it: 18 to 98 KB for the encoder's tracks
+  // (q -1 to 10, 1 to 8 channels, 8 to 192 kHz), 80 KB for the game's, 15 MB for a 4 MB chain of
+  // 90 three-second streams and 65 MB for one of 700 clips of 0.1 s. Reading costs the open up to
+  // 3.3 ns a byte (title.ogg followed by 135,000 one-byte pages of another stream reads 8.7 GB in
+  // 29 s), so the bound is reached within a fifth of a second.
+  static constexpr long long kMostOpenReadBytes = 64 * 1024 * 1024;
+  // Then for each span of play. The encoder's tracks read at most 74 KB in 250 ms (q10, 8
+  // channels, 192 kHz), a loop of 1000 samples 295 KB, a looped clip of 2 ms 23 KB. Reading costs
+  // the mixer up to 26 to 50 ns a byte (pages of 255 empty packets, walked within one read):
+  // 256 KB each 100 ms keeps it under a tenth of a core, and the most read at once, two spans'
+  // worth, under 13 to 26 ms. A loop of 100 samples at q10 reads 11 MB a second, and is stopped.
+  static constexpr long long kMostPlayReadBytes = 256 * 1024;
+  static constexpr int kPlayReadMilliseconds = 100;
 };
 
 class ContentFile {
@@ -97,7 +114,8 @@ class ContentFile {
   // are freed when the stream is closed.
   SDL_RWops* release_stream();
   // The same, over bytes [begin, end) alone; the others are freed with them, not copied away.
-  SDL_RWops* release_stream(size_t begin, size_t end);
+  // With a meter, every read is counted by it and fails once it has stopped, seeks too.
+  SDL_RWops* release_stream(size_t begin, size_t end, std::shared_ptr<ReadMeter> meter = nullptr);
   // Why the file was not read, such as "No such file or directory"; empty when it was.
   const std::string& reason() const { return reason_; }
   // Whether the path names something other than a file: a folder, a pipe, a device, a link to

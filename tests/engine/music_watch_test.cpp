@@ -7,10 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/content_file.h"
 #include "tests/support/helpers.h"
+#include "tests/support/read_shapes.h"
 #include "tests/support/vorbis_stream.h"
 
 namespace {
+
+const std::string kOpenLine =
+    "the decoder asked for more than 64 MB to open it, the most it may read to open a track";
+// The span's time varies; the rest of the line does not.
+const std::string kPlayLineStart = "the decoder asked for more than 256 KB in ";
+const std::string kPlayLineEnd = " ms of play, where it may read 256 KB in 100 ms";
+
+std::string Looped(const test::StreamShape& shape, const std::vector<std::string>& loop) {
+  return test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, shape, loop);
+}
 
 // Past the last page: WithGranulePosition sets the last page's.
 const size_t kLastPage = SIZE_MAX;
@@ -43,6 +55,17 @@ class MusicWatchTest : public testing::Test {
   Mix_Music* Load(const std::string& name, const std::string& bytes) {
     content.write_file(name, bytes);
     Mix_Music* track = Mix_LoadMUS(content.content_path(name).c_str());
+    if (track) tracks.push_back(track);
+    return track;
+  }
+
+  // Through the game's stream, with its meter.
+  Mix_Music* OpenMetered(const std::string& name, const std::string& bytes,
+                         const std::shared_ptr<ReadMeter>& meter) {
+    content.write_file(name, bytes);
+    ContentFile file(content.content_path(name));
+    Mix_Music* track = Mix_LoadMUSType_RW(file.release_stream(0, bytes.size(), meter), MUS_OGG, 1);
+    meter->opened();
     if (track) tracks.push_back(track);
     return track;
   }
@@ -133,6 +156,67 @@ TEST_F(MusicWatchTest, OtherReasonsKeepTheMixersWords) {
   EXPECT_EQ(MusicWatch::PlainReason("ov_pcm_seek: OV_EINVAL"), "ov_pcm_seek: OV_EINVAL");
   EXPECT_EQ(MusicWatch::PlainReason("ov_read: unknown error -200\n"),
             "ov_read: unknown error -200");
+}
+
+// Shapes that make the decoder read far more than their sound needs, at the open, in a loop and
+// in a chain: the open fails, or the mixer stops the track, once, with the meter's line. Tracks
+// as encoders make them play on.
+TEST_F(MusicWatchTest, WhatReadsTooMuchIsStoppedWithTheMetersLine) {
+  test::StreamShape paged;
+  paged.packets_per_page = 1;
+  test::StreamShape second;
+  second.packets = 350;
+  const std::string clip = test::VorbisSilence(50);
+  std::string chain;
+  for (int serial = 1; serial <= 40; ++serial) {
+    chain += test::VorbisStream(test::VorbisSetup({{2}}), serial, 0, second);
+  }
+  enum class Outcome { kPlays, kOpenFails, kStops };
+  struct Case {
+    std::string name;
+    std::string bytes;
+    Outcome outcome;
+  };
+  const std::vector<Case> cases = {
+      {"silence.ogg", test::VorbisSilence(250), Outcome::kPlays},
+      {"looped-clip.ogg", Looped(paged, {"LOOPSTART=0", "LOOPEND=4000"}), Outcome::kPlays},
+      {"chain.ogg", chain, Outcome::kPlays},
+      {"foreign-pages-after.ogg", test::WithForeignPages(clip, SIZE_MAX, 135000),
+       Outcome::kOpenFails},
+      {"empty-packets-in-loop.ogg",
+       test::WithEmptyPackets(Looped(paged, {"LOOPSTART=0", "LOOPEND=64"}), 2, 14487),
+       Outcome::kStops},
+      {"foreign-pages-in-loop.ogg",
+       test::WithForeignPages(Looped(paged, {"LOOPSTART=0", "LOOPEND=10"}), 2, 40000),
+       Outcome::kStops},
+  };
+  for (const Case& c : cases) {
+    auto meter = std::make_shared<ReadMeter>();
+    Mix_Music* track = OpenMetered(c.name, c.bytes, meter);
+    const std::string path = "content/" + c.name;
+    if (c.outcome == Outcome::kOpenFails) {
+      EXPECT_EQ(track, nullptr) << c.name;
+      EXPECT_EQ(meter->reason(), kOpenLine) << c.name;
+      continue;
+    }
+    ASSERT_NE(track, nullptr) << c.name << ": " << SDL_GetError();
+    test::StderrCapture captured;
+    const bool started = watch->start(track, path, true, 0, meter);
+    const std::string stopped = started ? Watch(c.outcome == Outcome::kPlays ? 400 : 3000) : "";
+    EXPECT_EQ(Watch(50), "") << c.name;
+    const std::string line = captured.text();
+    if (c.outcome == Outcome::kPlays) {
+      EXPECT_TRUE(started && stopped.empty()) << c.name << ": " << line;
+      EXPECT_EQ(line, "") << c.name;
+      EXPECT_EQ(Mix_PlayingMusic(), 1) << c.name;
+      continue;
+    }
+    const std::string start = "Couldn't play music " + path + ": " + kPlayLineStart;
+    EXPECT_EQ(line.rfind(start, 0), 0u) << c.name << ": " << line;
+    EXPECT_NE(line.find(kPlayLineEnd + "\n"), std::string::npos) << c.name << ": " << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << c.name << ": " << line;
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << c.name;
+  }
 }
 
 }  // namespace
