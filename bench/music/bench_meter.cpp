@@ -198,9 +198,27 @@ void LoopTagged(benchmark::State& state) {
               Encoded(seconds + 2, 44100, 2,
                       "-q 10 -c LOOPSTART=" + std::to_string(start) +
                           " -c LOOPEND=" + std::to_string(start + length)),
-              kUnbounded);
+              ReadMeter::Budget());
 }
 BENCHMARK(LoopTagged)->ArgsProduct({{10, 100, 1000, 44100}, {200, 30000}})->Apply(Once);
+
+// Short loops in several channels: the samples of the loop, the channels and the quality.
+void ShortLoop(benchmark::State& state) {
+  const int length = static_cast<int>(state.range(0));
+  const int channels = static_cast<int>(state.range(1));
+  const int start = 44100;
+  OpenAndPlay(state,
+              Encoded(3, 44100, channels,
+                      "-q " + std::to_string(state.range(2)) + " -c LOOPSTART=" +
+                          std::to_string(start) + " -c LOOPEND=" + std::to_string(start + length)),
+              ReadMeter::Budget());
+}
+BENCHMARK(ShortLoop)
+    ->Args({45, 8, 10})
+    ->Args({60, 8, 5})
+    ->Args({30, 5, 5})
+    ->Args({100, 2, 10})
+    ->Apply(Once);
 
 // Tracks shaped to make the decoder read: unmetered, then metered.
 std::string ShapedTrack(int shape) {

@@ -90,13 +90,15 @@ struct ContentBudget {
   // 3.3 ns a byte (title.ogg followed by 135,000 one-byte pages of another stream reads 8.7 GB in
   // 29 s), so the bound is reached within a fifth of a second.
   static constexpr long long kMostOpenReadBytes = 64 * 1024 * 1024;
-  // Then for each span of play. The encoder's tracks read at most 74 KB in 250 ms (q10, 8
-  // channels, 192 kHz), a loop of 1000 samples 295 KB, a looped clip of 2 ms 23 KB. Reading costs
-  // the mixer up to 26 to 50 ns a byte (pages of 255 empty packets, walked within one read):
-  // 256 KB each 100 ms keeps it under a tenth of a core, and the most read at once, two spans'
-  // worth, under 13 to 26 ms. A loop of 100 samples at q10 reads 11 MB a second, and is stopped.
-  static constexpr long long kMostPlayReadBytes = 256 * 1024;
-  static constexpr int kPlayReadMilliseconds = 100;
+  // Then for each span of play, about a mix of the sound device. The encoder's tracks read at
+  // most 74 KB in 250 ms (q10, 8 channels, 192 kHz), a looped clip of 2 ms 23 KB; loops read the
+  // most, 270 KB in 25 ms for one of 100 samples at q10 (8 MB a second, 0.08 of a core), 150 KB
+  // for one of 45 samples in 8 channels. The decoder's pages and packets cost the mixer 4 to 10 ns
+  // a byte, with what it decodes of them: 512 KB each 25 ms is 0.1 to 0.2 of a core, and the most
+  // read at once, two spans' worth, 4 to 10 ms, within a frame. Bytes that cost far more, such as
+  // pages of empty packets or another stream's pages, are refused before the mixer sees them.
+  static constexpr long long kMostPlayReadBytes = 512 * 1024;
+  static constexpr int kPlayReadMilliseconds = 25;
 };
 
 class ContentFile {

@@ -17,8 +17,8 @@ namespace {
 const std::string kOpenLine =
     "the decoder asked for more than 64 MB to open it, the most it may read to open a track";
 // The span's time varies; the rest of the line does not.
-const std::string kPlayLineStart = "the decoder asked for more than 256 KB in ";
-const std::string kPlayLineEnd = " ms of play, where it may read 256 KB in 100 ms";
+const std::string kPlayLineStart = "the decoder asked for more than 512 KB in ";
+const std::string kPlayLineEnd = " ms of play, where it may read 512 KB in 25 ms";
 
 std::string Looped(const test::StreamShape& shape, const std::vector<std::string>& loop) {
   return test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, shape, loop);
