@@ -74,6 +74,16 @@ struct ContentBudget {
   // each kept the mixer a tenth of a core busy and behind.
   static constexpr long long kStreamSetupNanosecondsPerSample = 13;
   static constexpr int kStreamPlaysTimesItsSetup = 20;
+  // The decoder walks every packet and page that gives no sound (an empty packet, one it passes
+  // by, a page on which no packet ends) within the read that reaches the next sound, and all
+  // those in a loop again at each pass: 27 to 29 ns for each empty packet, 49 ns for each empty
+  // page, as the mixer reads and seeks. Encoders make none (the game's tracks and libvorbis at q
+  // -1 to 10, 1 to 8 channels, 8 to 192 kHz); a loop of 64 samples behind 3.7 million of them
+  // keeps the mixer a whole core busy. A loop's passes, with their seeks, may take no more than
+  // a tenth of a core, and one read's worth of sound 2 ms: some 66000 empty packets.
+  static constexpr long long kSilentPacketNanoseconds = 30;
+  static constexpr long long kSilentPageNanoseconds = 60;
+  static constexpr long long kMostSilentNanosecondsPerRead = 2 * 1000 * 1000;
   // The decoder sets aside about 45 bytes for each comment besides its text, and keeps every
   // stream's: a million empty comments in 4 MB take the mixer 0.3 s and 47 MB to open, 16384 of
   // them 5 ms and 1 MB. A tagger writes tens of comments; a long one, such as cover art, costs no
