@@ -145,7 +145,7 @@ void BM_MixerLoopsOverEmptyPackets(benchmark::State& state) {
 }
 BENCHMARK(BM_MixerLoopsOverEmptyPackets)
     ->Arg(0)
-    ->Arg(2550)
+    ->Arg(3500)
     ->Arg(25500)
     ->Arg(255000)
     ->Iterations(3)
@@ -157,6 +157,7 @@ void BM_MixerPlaysOverEmptyPackets(benchmark::State& state) {
 }
 BENCHMARK(BM_MixerPlaysOverEmptyPackets)
     ->Arg(0)
+    ->Arg(66000)
     ->Arg(255000)
     ->Arg(2550000)
     ->Iterations(3)

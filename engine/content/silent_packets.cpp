@@ -14,6 +14,27 @@ int64_t walk_nanoseconds(int64_t packets, int64_t pages) {
          pages * ContentBudget::kSilentPageNanoseconds;
 }
 
+int64_t walk_nanoseconds(const SilentPackets::Run& run) {
+  return walk_nanoseconds(run.packets, run.pages);
+}
+
+// The most that runs in order of their sound give one read of the seconds given to walk.
+SilentPackets::Run most_in_a_read(const std::vector<SilentPackets::Run>& runs,
+                                  double read_seconds) {
+  SilentPackets::Run in_read, most;
+  size_t from = 0;
+  for (const SilentPackets::Run& run : runs) {
+    in_read.packets += run.packets;
+    in_read.pages += run.pages;
+    for (; run.second - runs[from].second > read_seconds; ++from) {
+      in_read.packets -= runs[from].packets;
+      in_read.pages -= runs[from].pages;
+    }
+    if (walk_nanoseconds(in_read) > walk_nanoseconds(most)) most = in_read;
+  }
+  return most;
+}
+
 std::string count(int64_t number, const char* one, const char* many) {
   return std::to_string(number) + " " + (number == 1 ? one : many);
 }
@@ -34,7 +55,8 @@ std::string milliseconds(double seconds) {
 }  // namespace
 
 void SilentPackets::sound(int64_t frames, long rate) {
-  if (frames == 0) return packet();
+  // Decoded, as every sound is; only the frames are trimmed away.
+  if (frames == 0) return;
   if (packets_ > 0 || pages_ > 0) runs_.push_back({sample_, second_, packets_, pages_});
   packets_ = pages_ = 0;
   sample_ += frames;
@@ -58,46 +80,48 @@ std::string SilentPackets::Refusal(const LoopTags::Loop& loop, long rate, int64_
                                    double read_seconds) const {
   const int64_t start = loop.loops ? loop.start : 0;
   const int64_t end = loop.loops ? loop.end : sample_;
-  const std::vector<Run> within = runs(start, end);
-  if (within.empty()) return "";
-  int64_t packets = 0, pages = 0;
-  for (const Run& run : within) packets += run.packets, pages += run.pages;
   const double seconds =
       loop.loops ? static_cast<double>(end - start) / static_cast<double>(rate) : second_;
-  const std::string where = loop.loops ? "its loop from sample " + std::to_string(start) + " to " +
-                                             std::to_string(end) + " holds "
-                                       : "it holds ";
-  // Each pass walks them all and seeks back.
+  const std::vector<Run> within = runs(start, end);
+  const std::string refusal = pass_refusal(loop, within, seconds, seek_nanoseconds);
+  return refusal.empty() ? read_refusal(within, seconds, read_seconds) : refusal;
+}
+
+// Each pass walks all that the loop holds, and seeks back.
+std::string SilentPackets::pass_refusal(const LoopTags::Loop& loop, const std::vector<Run>& within,
+                                        double seconds, int64_t seek_nanoseconds) const {
+  Run all;
+  for (const Run& run : within) all.packets += run.packets, all.pages += run.pages;
   const double passes = 1.0 / seconds;
-  const auto pass = static_cast<double>(walk_nanoseconds(packets, pages) + seek_nanoseconds);
-  if (pass * passes > ContentBudget::kMostSeekNanosecondsPerSecond) {
-    const std::string sound =
-        loop.loops ? "" : " in " + count(sample_, "sample", "samples") + " of sound";
-    return where + items(packets, pages) + sound +
-           ", which the decoder would walk at every pass, " +
-           std::to_string(std::llround(std::ceil(passes))) +
-           " times a second, more than a tenth of a core";
+  const auto pass = static_cast<double>(walk_nanoseconds(all) + seek_nanoseconds);
+  if (all.packets + all.pages == 0 ||
+      pass * passes <= ContentBudget::kMostSeekNanosecondsPerSecond) {
+    return "";
   }
-  // One read: the runs within a read's worth of sound, the loop's start following its end.
-  std::vector<Run> around = within;
-  for (const Run& run : within)
-    around.push_back({run.sample, run.second + seconds, run.packets, run.pages});
-  size_t from = 0;
-  int64_t walked = 0, most = 0, most_packets = 0, most_pages = 0, in_packets = 0, in_pages = 0;
-  for (const Run& run : around) {
-    walked += walk_nanoseconds(run.packets, run.pages);
-    in_packets += run.packets, in_pages += run.pages;
-    while (run.second - around[from].second > read_seconds) {
-      walked -= walk_nanoseconds(around[from].packets, around[from].pages);
-      in_packets -= around[from].packets, in_pages -= around[from].pages;
-      ++from;
-    }
-    if (walked > most) most = walked, most_packets = in_packets, most_pages = in_pages;
+  const std::string where = loop.loops ? "its loop from sample " + std::to_string(loop.start) +
+                                             " to " + std::to_string(loop.end) + " holds "
+                                       : "it holds ";
+  const std::string sound =
+      loop.loops ? "" : " among " + count(sample_, "sample", "samples") + " of sound";
+  return where + items(all.packets, all.pages) + sound +
+         ", which the decoder would walk at every pass, " +
+         std::to_string(std::llround(std::ceil(passes))) +
+         " times a second, more than a tenth of a core";
+}
+
+// Every read comes once from the track's start on, and the loop's start follows its end.
+std::string SilentPackets::read_refusal(const std::vector<Run>& within, double seconds,
+                                        double read_seconds) const {
+  std::vector<Run> looped = within;
+  for (const Run& run : within) {
+    looped.push_back({run.sample, run.second + seconds, run.packets, run.pages});
   }
-  if (most <= ContentBudget::kMostSilentNanosecondsPerRead) return "";
-  return std::string(loop.loops ? "its loop" : "it") + " has " + items(most_packets, most_pages) +
-         " within " + milliseconds(read_seconds) +
-         " of its sound, which the decoder would walk in one read of the mixer, holding it "
-         "more than " +
+  Run most = most_in_a_read(runs(0, sample_), read_seconds);
+  const Run most_looped = most_in_a_read(looped, read_seconds);
+  if (walk_nanoseconds(most_looped) > walk_nanoseconds(most)) most = most_looped;
+  if (walk_nanoseconds(most) <= ContentBudget::kMostSilentNanosecondsPerRead) return "";
+  return "it has " + items(most.packets, most.pages) + " within " + milliseconds(read_seconds) +
+         " of its sound, which the decoder would walk in one read of the mixer, holding it more "
+         "than " +
          milliseconds(ContentBudget::kMostSilentNanosecondsPerRead / kNanosecondsPerSecond);
 }

@@ -16,7 +16,7 @@ class SilentPackets {
   void packet() { ++packets_; }
   // A page on which no packet ends.
   void page() { ++pages_; }
-  // A packet that gives the frames at the rate given; one of no frames gives no sound.
+  // A packet decoded, which gives the frames at the rate given.
   void sound(int64_t frames, long rate);
 
   // Why the track is refused for what its loop holds (the whole track, looped from its end to
@@ -26,8 +26,7 @@ class SilentPackets {
   std::string Refusal(const LoopTags::Loop& loop, long rate, int64_t seek_nanoseconds,
                       double read_seconds) const;
 
- private:
-  // Silent items walked to reach the sound at a place in the track.
+  // What is walked to reach the sound at a place in the track.
   struct Run {
     int64_t sample = 0;
     double second = 0;
@@ -35,7 +34,12 @@ class SilentPackets {
     int64_t pages = 0;
   };
 
+ private:
   std::vector<Run> runs(int64_t start, int64_t end) const;
+  std::string pass_refusal(const LoopTags::Loop& loop, const std::vector<Run>& within,
+                           double seconds, int64_t seek_nanoseconds) const;
+  std::string read_refusal(const std::vector<Run>& within, double seconds,
+                           double read_seconds) const;
 
   std::vector<Run> runs_;
   int64_t packets_ = 0;  // since the last sound
