@@ -145,9 +145,20 @@ void BM_MixerLoopsOverEmptyPackets(benchmark::State& state) {
 }
 BENCHMARK(BM_MixerLoopsOverEmptyPackets)
     ->Arg(0)
-    ->Arg(3500)
+    ->Arg(3692)
     ->Arg(25500)
     ->Arg(255000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Empty pages at the start of a loop of the first 64 samples.
+void BM_MixerLoopsOverEmptyPages(benchmark::State& state) {
+  Plays(state, Track(0, static_cast<int>(state.range(0)), {"LOOPSTART=0", "LOOPEND=64"}));
+}
+BENCHMARK(BM_MixerLoopsOverEmptyPages)
+    ->Arg(1384)
+    ->Arg(5000)
+    ->Arg(151000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

@@ -109,12 +109,17 @@ std::string SilentPackets::pass_refusal(const LoopTags::Loop& loop, const std::v
          " times a second, more than a tenth of a core";
 }
 
-// Every read comes once from the track's start on, and the loop's start follows its end.
+// Every read comes once from the track's start on, and the loop's start follows its end: a loop
+// shorter than a read is walked as many times in one.
 std::string SilentPackets::read_refusal(const std::vector<Run>& within, double seconds,
                                         double read_seconds) const {
-  std::vector<Run> looped = within;
-  for (const Run& run : within) {
-    looped.push_back({run.sample, run.second + seconds, run.packets, run.pages});
+  std::vector<Run> looped;
+  const auto passes = static_cast<int64_t>(std::ceil(read_seconds / seconds)) + 1;
+  for (int64_t pass = 0; pass <= passes && !within.empty(); ++pass) {
+    const double shift = static_cast<double>(pass) * seconds - within.front().second;
+    for (const Run& run : within) {
+      looped.push_back({run.sample, run.second + shift, run.packets, run.pages});
+    }
   }
   Run most = most_in_a_read(runs(0, sample_), read_seconds);
   const Run most_looped = most_in_a_read(looped, read_seconds);

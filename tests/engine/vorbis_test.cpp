@@ -367,8 +367,8 @@ TEST(Vorbis, WhatGivesNoSoundIsRefusedWhereTheDecoderWouldWalkTooMuchOfIt) {
       {"3693 empty packets in a loop of 64 samples", Silent(3693, 0, kFirst64),
        "its loop from sample 0 to 64 holds 3693 packets that give no sound" + pass +
            "690 times a second, more than a tenth of a core"},
-      {"5000 empty pages in a loop of 64 samples", Silent(0, 5000, kFirst64),
-       "its loop from sample 0 to 64 holds 5000 pages that give no sound" + pass +
+      {"1385 empty pages in a loop of 64 samples", Silent(0, 1385, kFirst64),
+       "its loop from sample 0 to 64 holds 1385 pages that give no sound" + pass +
            "690 times a second, more than a tenth of a core"},
       {"both", Silent(2000, 1000, kFirst64),
        "its loop from sample 0 to 64 holds 2000 packets and 1000 pages that give no sound" + pass +
@@ -382,15 +382,26 @@ TEST(Vorbis, WhatGivesNoSoundIsRefusedWhereTheDecoderWouldWalkTooMuchOfIt) {
        "it has 255000 packets that give no sound within 23 ms" + read},
       {"the same before a loop that leaves them out", Silent(255000, 0, {"LOOPSTART=2000"}),
        "it has 255000 packets that give no sound within 23 ms" + read},
+      {"a loop shorter than a read, walked twice in one",
+       Silent(40000, 0, {"LOOPSTART=0", "LOOPEND=600"}),
+       "it has 80000 packets that give no sound within 23 ms" + read},
       {"70000 empty pages", Silent(0, 70000),
        "it has 70000 pages that give no sound within 23 ms" + read},
       {"in the second stream of a chain",
        tone + Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 1, 255000}, 2),
        "it has 255000 packets that give no sound within 23 ms" + read},
-      {"a track's end and its start, read one after the other as it loops",
+      {"the end of one stream and the start of the next",
        Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 34, 40000}) +
            Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 1, 40000}, 2),
        "it has 80000 packets that give no sound within 23 ms" + read},
+      {"a chain's end and its start, read one after the other as it loops",
+       Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 1, 40000}) +
+           Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 34, 40000}, 2),
+       "it has 80000 packets that give no sound within 23 ms" + read},
+      {"two streams' starts, a tenth of a second apart",
+       Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 1, 40000}) +
+           Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 1, 40000}, 2),
+       ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
@@ -405,6 +416,7 @@ TEST(Vorbis, WhatGivesNoSoundWithinTheBoundsIsNotRefused) {
       {"an encoder's track", test::ReadFile(encoded), ""},
       {"a few empty packets and pages", Silent(10, 3), ""},
       {"3692 empty packets in a loop of 64 samples", Silent(3692, 0, kFirst64), ""},
+      {"1384 empty pages in a loop of 64 samples", Silent(0, 1384, kFirst64), ""},
       {"60000 empty packets behind a tenth of a second", Silent(60000, 0), ""},
   };
   for (const Case& c : cases)
