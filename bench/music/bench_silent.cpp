@@ -2,6 +2,8 @@
 // walks every one of them between two packets that give sound, and its seek back to the start of a
 // loop reads on through them too. Timed in libvorbisfile as SDL_mixer 2.6.2 calls it, per item.
 //
+// What the game's own check of the largest such tracks costs it.
+//
 // And the plain mixer playing such tracks on the dummy device: the share of a core it keeps busy
 // and the longest the game's thread waits for the mixer's lock, which is what freezes a frame.
 #include <SDL2/SDL.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/vorbis.h"
 #include "tests/support/vorbis_stream.h"
 
 namespace {
@@ -96,6 +99,19 @@ void BM_PassOverEmptyPages(benchmark::State& state) {
   Pass(state, Track(0, pages), pages);
 }
 BENCHMARK(BM_PassOverEmptyPages)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// What the game's own check of such a track costs: 4 MB of empty packets, or of empty pages.
+void BM_WeighEmptyPackets(benchmark::State& state) {
+  const std::string track = Track(14487 * 255, 0, {"LOOPSTART=0", "LOOPEND=64"});
+  for (auto _ : state) benchmark::DoNotOptimize(Vorbis::Refusal(track, Vorbis::Device{}));
+}
+BENCHMARK(BM_WeighEmptyPackets)->Unit(benchmark::kMillisecond);
+
+void BM_WeighEmptyPages(benchmark::State& state) {
+  const std::string track = Track(0, 151000, {"LOOPSTART=0", "LOOPEND=64"});
+  for (auto _ : state) benchmark::DoNotOptimize(Vorbis::Refusal(track, Vorbis::Device{}));
+}
+BENCHMARK(BM_WeighEmptyPages)->Unit(benchmark::kMillisecond);
 
 double cpu_seconds() {
   timespec now{};

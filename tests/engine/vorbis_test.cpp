@@ -343,8 +343,9 @@ namespace {
 // A tenth of a second at 44.1 kHz whose second audio packet follows the empty packets and pages
 // given, with the comments given: a seek back to its start, at sample 0, walks them all.
 std::string Silent(int empty_packets, int empty_pages, const std::vector<std::string>& tags = {},
-                   int packets = 35) {
+                   int packets = 35, bool passed_by = false) {
   StreamShape shape;
+  shape.passed_by = passed_by;
   shape.packets = packets;
   shape.empty_packets = empty_packets;
   shape.empty_pages = empty_pages;
@@ -369,6 +370,16 @@ TEST(Vorbis, WhatGivesNoSoundIsRefusedWhereTheDecoderWouldWalkTooMuchOfIt) {
            "690 times a second, more than a tenth of a core"},
       {"1385 empty pages in a loop of 64 samples", Silent(0, 1385, kFirst64),
        "its loop from sample 0 to 64 holds 1385 pages that give no sound" + pass +
+           "690 times a second, more than a tenth of a core"},
+      {"3693 packets the decoder skips, of one byte that is no audio",
+       Silent(3693, 0, kFirst64, 35, true),
+       "its loop from sample 0 to 64 holds 3693 packets that give no sound" + pass +
+           "690 times a second, more than a tenth of a core"},
+      {"14487 pages of 255 empty packets", Silent(14487 * 255, 0, kFirst64),
+       "its loop from sample 0 to 64 holds 3694185 packets that give no sound" + pass +
+           "690 times a second, more than a tenth of a core"},
+      {"151000 empty pages", Silent(0, 151000, kFirst64),
+       "its loop from sample 0 to 64 holds 151000 pages that give no sound" + pass +
            "690 times a second, more than a tenth of a core"},
       {"both", Silent(2000, 1000, kFirst64),
        "its loop from sample 0 to 64 holds 2000 packets and 1000 pages that give no sound" + pass +

@@ -220,13 +220,15 @@ std::string page_of(int serial, long number, int flags, ogg_int64_t granule_posi
   return page;
 }
 
-// Packets of no bytes, as many pages of kMostLacingValue of them as it takes, then pages that
-// hold nothing; the stream's page count goes on after them.
+// Packets of no bytes, or of one the decoder skips, as many pages of kMostLacingValue of them as it
+// takes, then pages that hold nothing; the stream's page count goes on after them.
 std::string empty_pages(ogg_stream_state& stream, const StreamShape& shape, ogg_int64_t granule) {
   std::string bytes;
   for (int left = shape.empty_packets; left > 0; left -= kMostLacingValue) {
-    const std::string lacing(static_cast<size_t>(std::min(left, kMostLacingValue)), '\0');
-    bytes += page_of(stream.serialno, stream.pageno++, 0, granule, lacing, "");
+    const auto packets = static_cast<size_t>(std::min(left, kMostLacingValue));
+    const std::string lacing(packets, shape.passed_by ? '\1' : '\0');
+    const std::string body(shape.passed_by ? packets : 0, '\1');
+    bytes += page_of(stream.serialno, stream.pageno++, 0, granule, lacing, body);
   }
   for (int i = 0; i < shape.empty_pages; ++i) {
     bytes += page_of(stream.serialno, stream.pageno++, 0, granule, "", "");

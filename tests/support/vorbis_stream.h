@@ -86,6 +86,8 @@ struct StreamShape {
   int empty_after = 1;
   int empty_packets = 0;
   int empty_pages = 0;
+  bool passed_by =
+      false;  // the empty packets hold a byte that is no audio, which the decoder skips
 };
 
 // The stream's pages: the identification header alone on the first page, a comment header of
