@@ -82,6 +82,8 @@ std::string SilentPackets::Refusal(const LoopTags::Loop& loop, long rate, int64_
   const int64_t end = loop.loops ? loop.end : sample_;
   const double seconds =
       loop.loops ? static_cast<double>(end - start) / static_cast<double>(rate) : second_;
+  // A loop or track of no length is refused for its seeks first.
+  if (seconds <= 0) return "";
   const std::vector<Run> within = runs(start, end);
   const std::string refusal = pass_refusal(loop, within, seconds, seek_nanoseconds);
   return refusal.empty() ? read_refusal(within, seconds, read_seconds) : refusal;
