@@ -26,7 +26,7 @@ test: build
 
 # Benchmarks: Release build of bench/, every bench_* program run in turn.
 bench:
-	@scripts/install-deps libtcod-dev
+	@scripts/install-deps libtcod-dev libvorbis-dev
 	@cmake -S . -B build-bench $(CMAKE_FLAGS) -DTESSMERE_TESTS=OFF -DTESSMERE_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done

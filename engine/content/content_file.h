@@ -77,6 +77,19 @@ struct ContentBudget {
   // each kept the mixer a tenth of a core busy and behind.
   static constexpr long long kStreamSetupNanosecondsPerSample = 13;
   static constexpr int kStreamPlaysTimesItsSetup = 20;
+  // The decoder walks every packet and page that gives no sound (an empty packet, one it passes
+  // by, a page on which no packet ends) within the read that reaches the next sound, and all
+  // those in a loop again at each pass: 14 to 29 ns for each empty packet and 49 to 80 ns for each
+  // empty page, as the mixer reads and seeks, quiet and under load. Encoders make none (the
+  // game's tracks; libvorbis at q -1 to 10, 1 to 8 channels, 8 to 192 kHz, clips of 1 to 100 ms).
+  // A loop's passes, with their seeks, may take a tenth of a core, and one read's worth of sound
+  // 2 ms, some 66000 empty packets. The plain mixer looping 64 samples behind 3692 empty packets
+  // or 1384 empty pages takes 0.09 of a core, behind 25500 or 5000 of them 0.26 and 0.19, behind
+  // 255000 three quarters; with 66000 before a second packet the game's thread waits for its
+  // lock up to 1.5 to 3.7 ms, and up to 10 ms with 255000.
+  static constexpr long long kSilentPacketNanoseconds = 30;
+  static constexpr long long kSilentPageNanoseconds = 80;
+  static constexpr long long kMostSilentNanosecondsPerRead = 2 * 1000 * 1000;
   // The decoder sets aside about 45 bytes for each comment besides its text, and keeps every
   // stream's: a million empty comments in 4 MB take the mixer 0.3 s and 47 MB to open, 16384 of
   // them 5 ms and 1 MB. A tagger writes tens of comments; a long one, such as cover art, costs no

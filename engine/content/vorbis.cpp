@@ -18,6 +18,7 @@
 #include "engine/content/ogg.h"
 #include "engine/content/seek_cost.h"
 #include "engine/content/setup_header.h"
+#include "engine/content/silent_packets.h"
 #include "engine/content/stream_setup.h"
 
 namespace {
@@ -86,11 +87,15 @@ std::string read_identification(const ogg_packet& packet, Format& format) {
 
 // What the whole track comes to, read stream by stream.
 struct Track {
-  explicit Track(const Vorbis::Device& device) : reads(device.rate, device.chunk_frames) {}
+  explicit Track(const Vorbis::Device& device)
+      : reads(device.rate, device.chunk_frames),
+        read_seconds(static_cast<double>(device.chunk_frames) / device.rate) {}
 
   SetupHeader::Cost cost;
   CommentCount comment_count;
   MixerReads reads;
+  const double read_seconds;  // of sound, in one read of the mixer
+  SilentPackets silent;
   int streams = 0;  // every stream that starts, Vorbis or not
   // The first Vorbis stream's, which the mixer reads its loop from.
   bool have_first = false;
@@ -157,12 +162,15 @@ class StreamReader {
     const bool audio_page = audio_started();
     ogg_packet packet;
     int got = 0;
+    bool packet_ends = false;
     while (!ignored_ && (got = ogg_stream_packetout(&stream_, &packet)) != 0) {
       const std::string refusal = got < 0 ? take_hole(page_number) : take(packet, track);
       if (!refusal.empty()) return refusal;
+      packet_ends = packet_ends || got > 0;
     }
     last_page_ = page_number;
     if (!audio_page || ignored_) return "";
+    if (!packet_ends) track.silent.page();
     const std::string costly = seek_cost_.page(ogg_page_granulepos(&page));
     return costly.empty() ? take_granule(ogg_page_granulepos(&page)) : costly;
   }
@@ -242,9 +250,9 @@ class StreamReader {
   void take_audio(const ogg_packet& packet, Track& track) {
     oggpack_buffer bits;
     oggpack_readinit(&bits, packet.packet, packet.bytes);
-    if (oggpack_read(&bits, 1) != 0) return length_.skip();
+    if (oggpack_read(&bits, 1) != 0) return skip(track);
     const long mode = mode_bits_ == 0 ? 0 : oggpack_read(&bits, mode_bits_);
-    if (mode < 0 || static_cast<size_t>(mode) >= modes_.long_blocks.size()) return length_.skip();
+    if (mode < 0 || static_cast<size_t>(mode) >= modes_.long_blocks.size()) return skip(track);
     const int block = modes_.long_blocks[mode] ? format_.long_block : format_.short_block;
     const int64_t frames = last_block_ == 0 ? 0 : (last_block_ + block) / 4;
     last_block_ = block;
@@ -252,6 +260,12 @@ class StreamReader {
     Track::Played& played = track.played[played_];
     played.frames.push_back(static_cast<uint16_t>(given));
     track.read_packet(played, static_cast<uint64_t>(given));
+    track.silent.sound(given, format_.rate);
+  }
+
+  void skip(Track& track) {
+    track.silent.packet();
+    length_.skip();
   }
 
   // Where the decoder counts from and to; it trusts the positions, which must not run back.
@@ -361,6 +375,12 @@ std::string length_refusal(const Track& track) {
   return "it lasts " + samples(track.samples) + rate + seeks;
 }
 
+// What gives no sound is walked at every read that reaches the next sound, and at every pass.
+std::string silent_refusal(const Track& track) {
+  const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.pcm_total);
+  return track.silent.Refusal(loop, track.first_rate, track.seek_nanoseconds, track.read_seconds);
+}
+
 // Each stream of a chain is set up afresh as the chain plays and loops.
 std::string setup_refusal(const Track& track) {
   if (track.played.size() < 2) return "";
@@ -454,6 +474,7 @@ std::string Refusal(std::string_view bytes, const Ogg::PageRun& run, const Devic
   if (!refusal.empty() || !track.have_first) return refusal;
   refusal = granule_refusal(track);
   if (refusal.empty()) refusal = length_refusal(track);
+  if (refusal.empty()) refusal = silent_refusal(track);
   if (refusal.empty()) refusal = setup_refusal(track);
   if (refusal.empty()) refusal = reading_refusal(track);
   return refusal;

@@ -418,6 +418,25 @@ TEST_F(AudioTest, MusicPlaysOnOrIsRefusedForWhatTheMixerWouldDo) {
 // The size is the one the mixer makes, for every encoding its loader decodes: a sample the game
 // loads is as large as foretold, and one it refuses is as large, or as refused, when the mixer
 // loads it alone (those far past the budget would take it seconds).
+// The plain mixer plays such a track, walking its empty packets at every pass and keeping a core
+// busy; the game refuses it in one line, and plays one at the bound.
+TEST_F(AudioTest, MusicWhoseEmptyPacketsWouldKeepTheMixerBusyIsRefusedInOneLine) {
+  const auto looped = [](int empty_packets) {
+    test::StreamShape shape;
+    shape.empty_packets = empty_packets;
+    return test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, shape, {"LOOPSTART=0", "LOOPEND=64"});
+  };
+  content.write_file("busy.ogg", looped(25500));
+  test::StderrCapture captured;
+  audio->play_music("busy.ogg", true);
+  EXPECT_EQ(captured.text(),
+            "Couldn't load music content/busy.ogg: its loop from sample 0 to 64 holds 25500 "
+            "packets that give no sound, which the decoder would walk at every pass, 690 times a "
+            "second, more than a tenth of a core\n");
+  EXPECT_FALSE(audio->music_playing());
+  ExpectPlaysOnOrIsRefused({"bound.ogg", looped(3692), ""});
+}
+
 TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
   struct Case {
     std::string name;

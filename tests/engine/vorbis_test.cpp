@@ -337,3 +337,99 @@ TEST(Vorbis, WhatTheDecoderPassesByIsNotWeighed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tenth of a second at 44.1 kHz whose second audio packet follows the empty packets and pages
+// given, with the comments given: a seek back to its start, at sample 0, walks them all.
+std::string Silent(int empty_packets, int empty_pages, const std::vector<std::string>& tags = {},
+                   int packets = 35, bool passed_by = false) {
+  StreamShape shape;
+  shape.passed_by = passed_by;
+  shape.packets = packets;
+  shape.empty_packets = empty_packets;
+  shape.empty_pages = empty_pages;
+  return test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, shape, tags);
+}
+
+const std::vector<std::string> kFirst64{"LOOPSTART=0", "LOOPEND=64"};
+
+}  // namespace
+
+// The decoder walks every empty packet and every page on which no packet ends within the read
+// that reaches the next sound, and those a loop holds at every pass.
+TEST(Vorbis, WhatGivesNoSoundIsRefusedWhereTheDecoderWouldWalkTooMuchOfIt) {
+  const std::string tone = Silent(0, 0);
+  const std::string read =
+      " of its sound, which the decoder would walk in one read of the mixer, holding it more "
+      "than 2 ms";
+  const std::string pass = ", which the decoder would walk at every pass, ";
+  const std::vector<Case> cases = {
+      {"3693 empty packets in a loop of 64 samples", Silent(3693, 0, kFirst64),
+       "its loop from sample 0 to 64 holds 3693 packets that give no sound" + pass +
+           "690 times a second, more than a tenth of a core"},
+      {"1385 empty pages in a loop of 64 samples", Silent(0, 1385, kFirst64),
+       "its loop from sample 0 to 64 holds 1385 pages that give no sound" + pass +
+           "690 times a second, more than a tenth of a core"},
+      {"3693 packets the decoder skips, of one byte that is no audio",
+       Silent(3693, 0, kFirst64, 35, true),
+       "its loop from sample 0 to 64 holds 3693 packets that give no sound" + pass +
+           "690 times a second, more than a tenth of a core"},
+      {"14487 pages of 255 empty packets", Silent(14487 * 255, 0, kFirst64),
+       "its loop from sample 0 to 64 holds 3694185 packets that give no sound" + pass +
+           "690 times a second, more than a tenth of a core"},
+      {"151000 empty pages", Silent(0, 151000, kFirst64),
+       "its loop from sample 0 to 64 holds 151000 pages that give no sound" + pass +
+           "690 times a second, more than a tenth of a core"},
+      {"both", Silent(2000, 1000, kFirst64),
+       "its loop from sample 0 to 64 holds 2000 packets and 1000 pages that give no sound" + pass +
+           "690 times a second, more than a tenth of a core"},
+      {"a loop of 64 samples past 60000 empty packets, which a pass walks at its start",
+       Silent(60000, 0, {"LOOPSTART=4000", "LOOPEND=4064"}, 40), ""},
+      {"60000 empty packets in a track of 15 ms, looped whole", Silent(60000, 0, {}, 6),
+       "it holds 60000 packets that give no sound among 640 samples of sound" + pass +
+           "69 times a second, more than a tenth of a core"},
+      {"255000 empty packets behind a tenth of a second", Silent(255000, 0),
+       "it has 255000 packets that give no sound within 23 ms" + read},
+      {"the same before a loop that leaves them out", Silent(255000, 0, {"LOOPSTART=2000"}),
+       "it has 255000 packets that give no sound within 23 ms" + read},
+      {"a loop shorter than a read, walked twice in one",
+       Silent(40000, 0, {"LOOPSTART=0", "LOOPEND=600"}),
+       "it has 80000 packets that give no sound within 23 ms" + read},
+      {"70000 empty pages", Silent(0, 70000),
+       "it has 70000 pages that give no sound within 23 ms" + read},
+      {"in the second stream of a chain",
+       tone + Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 1, 255000}, 2),
+       "it has 255000 packets that give no sound within 23 ms" + read},
+      {"the end of one stream and the start of the next",
+       Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 34, 40000}) +
+           Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 1, 40000}, 2),
+       "it has 80000 packets that give no sound within 23 ms" + read},
+      {"a chain's end and its start, read one after the other as it loops",
+       Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 1, 40000}) +
+           Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 34, 40000}, 2),
+       "it has 80000 packets that give no sound within 23 ms" + read},
+      {"two streams' starts, a tenth of a second apart",
+       Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 1, 40000}) +
+           Shaped({44100, 1, 8, 11, 35, 0, -1, -1, false, 1, 0, 1, 40000}, 2),
+       ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
+}
+
+// Encoders make none; a few, or as many as the bounds allow, still play.
+TEST(Vorbis, WhatGivesNoSoundWithinTheBoundsIsNotRefused) {
+  test::TempContentDir content;
+  const std::string encoded = content.content_path("encoded.ogg");
+  ASSERT_TRUE(test::WriteOgg(encoded, 500, {22050, 2, "-q 10"}));
+  const std::vector<Case> cases = {
+      {"an encoder's track", test::ReadFile(encoded), ""},
+      {"a few empty packets and pages", Silent(10, 3), ""},
+      {"3692 empty packets in a loop of 64 samples", Silent(3692, 0, kFirst64), ""},
+      {"1384 empty pages in a loop of 64 samples", Silent(0, 1384, kFirst64), ""},
+      {"60000 empty packets behind a tenth of a second", Silent(60000, 0), ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
+}

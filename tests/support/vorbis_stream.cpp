@@ -207,6 +207,35 @@ void put_packet(ogg_stream_state& stream, const std::string& bytes, long number,
   ogg_stream_packetin(&stream, &packet);
 }
 
+// A page written field by field, its check matched.
+std::string page_of(int serial, long number, int flags, ogg_int64_t granule_position,
+                    const std::string& lacing, const std::string& body) {
+  BitWriter header;
+  header.put("OggS").put(0, 8).put(flags, 8);
+  const auto granule = static_cast<uint64_t>(granule_position);
+  header.put(granule & 0xFFFFFFFF, 32).put(granule >> 32, 32);
+  header.put(serial, 32).put(number, 32).put(0, 32).put(lacing.size(), 8);
+  std::string page = header.bytes() + lacing + body;
+  MatchOggCheck(page, 0);
+  return page;
+}
+
+// Packets of no bytes, or of one the decoder skips, as many pages of kMostLacingValue of them as it
+// takes, then pages that hold nothing; the stream's page count goes on after them.
+std::string empty_pages(ogg_stream_state& stream, const StreamShape& shape, ogg_int64_t granule) {
+  std::string bytes;
+  for (int left = shape.empty_packets; left > 0; left -= kMostLacingValue) {
+    const auto packets = static_cast<size_t>(std::min(left, kMostLacingValue));
+    const std::string lacing(packets, shape.passed_by ? '\1' : '\0');
+    const std::string body(shape.passed_by ? packets : 0, '\1');
+    bytes += page_of(stream.serialno, stream.pageno++, 0, granule, lacing, body);
+  }
+  for (int i = 0; i < shape.empty_pages; ++i) {
+    bytes += page_of(stream.serialno, stream.pageno++, 0, granule, "", "");
+  }
+  return bytes;
+}
+
 // The packets cut into pages of at most segments lacing values each, as libogg's pager never
 // cuts them: a page where no packet ends has no granule position.
 class SegmentPager {
@@ -231,15 +260,8 @@ class SegmentPager {
 
  private:
   void put_page(bool packet_ends, bool last) {
-    BitWriter header;
-    header.put("OggS").put(0, 8).put((continued_ ? kContinuedPacket : 0) | (last ? kLastPage : 0),
-                                     8);
-    const auto granule = static_cast<uint64_t>(granule_);
-    header.put(granule & 0xFFFFFFFF, 32).put(granule >> 32, 32);
-    header.put(serial_, 32).put(page_number_++, 32).put(0, 32).put(lacing_.size(), 8);
-    const size_t at = bytes_.size();
-    bytes_ += header.bytes() + lacing_ + body_;
-    MatchOggCheck(bytes_, at);
+    const int flags = (continued_ ? kContinuedPacket : 0) | (last ? kLastPage : 0);
+    bytes_ += page_of(serial_, page_number_++, flags, granule_, lacing_, body_);
     continued_ = !packet_ends;
     granule_ = -1;
     lacing_.clear();
@@ -289,6 +311,10 @@ std::string VorbisStream(const std::string& setup, int serial, size_t comment_by
     if (shape.segments_per_page > 0) {
       pager.add(audio, granule, last);
       continue;
+    }
+    if (i == shape.empty_after && shape.empty_packets + shape.empty_pages > 0) {
+      bytes += pages_of(stream, true);
+      bytes += empty_pages(stream, shape, i * half_block);
     }
     put_packet(stream, audio, 3 + i, granule, last);
     if (shape.packets_per_page > 0 && (i + 1) % shape.packets_per_page == 0) {

@@ -80,6 +80,14 @@ struct StreamShape {
   bool granules_as_given = false;  // both positions written as they are, even when negative
   int packet_bytes = 1;            // each audio packet: silence, then zeros the decoder never reads
   int segments_per_page = 0;  // 0: audio pages as libogg makes them; else this many lacing values
+  // What gives no sound, after the first empty_after audio packets (when segments_per_page is 0):
+  // empty packets, 255 to a page, then pages that hold no packet at all, all with the granule
+  // position of the page before.
+  int empty_after = 1;
+  int empty_packets = 0;
+  int empty_pages = 0;
+  bool passed_by =
+      false;  // the empty packets hold a byte that is no audio, which the decoder skips
 };
 
 // The stream's pages: the identification header alone on the first page, a comment header of
