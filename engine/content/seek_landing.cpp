@@ -75,6 +75,7 @@ Pass PlayFrom(std::string_view bytes, int64_t from, int64_t to, int read_frames,
   OggVorbis_File file;
   if (ov_open_callbacks(&source, &file, nullptr, 0, kFromMemory) != 0) return {};
   Pass pass;
+  pass.opens = true;
   pass.seeks = ov_pcm_seek(&file, from) == 0;
   if (pass.seeks) {
     pass.landed = ov_pcm_tell(&file);

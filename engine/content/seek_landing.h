@@ -13,7 +13,8 @@ namespace SeekLanding {
 
 // One pass of the mixer from a seek: to the end of its loop, or to the track's end.
 struct Pass {
-  bool seeks = false;  // the decoder opens the bytes and its seek succeeds
+  bool opens = false;  // the decoder opens the bytes
+  bool seeks = false;  // and its seek succeeds
   int64_t landed = 0;  // where the decoder takes itself to be once it has sought
   int64_t frames = 0;  // what the mixer plays before it seeks again, counted up to enough
 };

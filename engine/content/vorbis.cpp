@@ -493,7 +493,8 @@ std::string landing_refusal(const Track& track, std::string_view run,
   const int64_t enough =
       track.first_rate * track.seek_nanoseconds / ContentBudget::kMostSeekNanosecondsPerSecond + 1;
   const SeekLanding::Pass pass = SeekLanding::PlayFrom(run, from, to, device.chunk_frames, enough);
-  if (pass.seeks && pass.frames >= enough) return "";
+  // A track the decoder cannot open is not this rule's to tell.
+  if (!pass.opens || (pass.seeks && pass.frames >= enough)) return "";
   const Track::StepBack& step = stepping->step_back;
   const std::string steps =
       in_stream("its granule positions step back" +
