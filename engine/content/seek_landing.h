@@ -3,7 +3,8 @@
 // that step back it may land past the sample asked for, even past the end of the loop it seeks
 // to: the mixer then seeks again at every read and finds nothing to play. No rule on the
 // positions alone foretells where, so the decoder itself is asked, on the bytes the mixer is
-// given.
+// given. That costs an open of the track as the mixer's own: under a millisecond for the game's
+// tracks, 64 ms for a stream of the heaviest codebooks the bounds allow.
 #pragma once
 
 #include <cstdint>

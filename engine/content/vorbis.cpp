@@ -111,6 +111,7 @@ struct Track {
     int64_t from = 0;
     int64_t to = 0;
     int times = 0;
+    bool below_zero = false;  // to a position below 0, which a seek to the start may land after
   };
   // Each Vorbis stream the decoder plays: its format, the frames of its packets, to read them
   // again as the mixer loops, and its length.
@@ -279,6 +280,7 @@ class StreamReader {
     if (have_granule_ && granule < highest_granule_) {
       if (step_back_.page < 0) step_back_ = {page_number, highest_granule_, granule, 0};
       ++step_back_.times;
+      step_back_.below_zero = step_back_.below_zero || granule < 0;
     }
     if (!have_granule_ || granule > highest_granule_) highest_granule_ = granule;
     have_granule_ = true;
@@ -480,6 +482,13 @@ const Track::Played* stepping_back(const Track& track) {
   return nullptr;
 }
 
+bool steps_below_zero(const Track& track) {
+  for (const Track::Played& stream : track.played) {
+    if (stream.step_back.below_zero) return true;
+  }
+  return false;
+}
+
 // Where granule positions step back, the decoder's seek to the start of the track or of its loop
 // may land past it, and the mixer must still find enough there to play before it seeks again.
 std::string landing_refusal(const Track& track, std::string_view run,
@@ -487,6 +496,8 @@ std::string landing_refusal(const Track& track, std::string_view run,
   const Track::Played* stepping = stepping_back(track);
   if (stepping == nullptr) return "";
   const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.pcm_total);
+  // vorbisfile's seek to 0 takes no page for its own but one whose position is below 0.
+  if (!loop.loops && !steps_below_zero(track)) return "";
   const int64_t from = loop.loops ? loop.start : 0;
   const int64_t to = loop.loops ? loop.end : -1;
   // Any less, and the seeks would take the mixer more than the bound allows.

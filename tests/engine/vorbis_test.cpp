@@ -420,6 +420,13 @@ TEST(Vorbis, GranulePositionsThatStepBackPlayWhereTheSeeksLand) {
            "4, from 41664 to 0, and the decoder's seek to sample 44000, where the mixer loops "
            "it, lands at sample 85696" +
            nothing + "50000" + stops},
+      {"a step back to 0, looped to just past where the seek lands",
+       {"LOOPSTART=44000", "LOOPEND=85700"},
+       {{4, 0}},
+       steps + "4, from 41664 to 0, and the decoder's seek to sample 44000, where the mixer loops "
+               "it, lands at sample 85696, where the mixer plays 4 samples before the loop's end "
+               "at 85700, and the mixer would seek back 11025 times a second to play it on, which "
+               "would take it more than a tenth of a core"},
       {"a step below the stream's start, played whole", {}, {{4, -5}}, ""},
       {"a step below the stream's start, looped past it",
        late,
