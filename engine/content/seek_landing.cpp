@@ -51,16 +51,22 @@ int64_t frames_played(OggVorbis_File& file, int64_t to, int read_frames, int64_t
                            kSampleBytes);
   int64_t played = 0;
   int section = 0;
+  bool restarted = false;
   while (played < enough) {
     // The mixer's buffer holds its reads' frames in the channels of the stream it is in.
     const vorbis_info* info = ov_info(&file, -1);
     const int frame_bytes = (info == nullptr ? 1 : info->channels) * kSampleBytes;
     const long read =
         ov_read(&file, buffer.data(), read_frames * frame_bytes, 0, kSampleBytes, 1, &section);
-    if (read <= 0) return played;
+    if (read < 0) return played;
     const int64_t frames = read / frame_bytes;
     const int64_t at = ov_pcm_tell(&file);
-    if (to >= 0 && at >= to) return played + std::max<int64_t>(0, frames - (at - to));
+    if (at >= to) return played + std::max<int64_t>(0, frames - (at - to));
+    // At the track's end short of the loop's, the mixer starts the track again.
+    if (read == 0) {
+      if (restarted || ov_time_seek(&file, 0.0) != 0) return played;
+      restarted = true;
+    }
     played += frames;
   }
   return played;

@@ -12,7 +12,7 @@
 
 namespace SeekLanding {
 
-// One pass of the mixer from a seek: to the end of its loop, or to the track's end.
+// One pass of the mixer's loop, from its seek to the loop's end.
 struct Pass {
   bool opens = false;  // the decoder opens the bytes
   bool seeks = false;  // and its seek succeeds
@@ -21,8 +21,8 @@ struct Pass {
 };
 
 // The decoder's seek to the sample from, then the mixer's reads of up to read_frames each, as
-// SDL_mixer 2.6.2 reads them, until the decoder takes itself to be at sample to (-1: until the
-// track's end) or enough frames are played.
+// SDL_mixer 2.6.2 reads them, until the decoder takes itself to be at sample to, the track ends,
+// or enough frames are played.
 Pass PlayFrom(std::string_view bytes, int64_t from, int64_t to, int read_frames, int64_t enough);
 
 }  // namespace SeekLanding

@@ -111,7 +111,6 @@ struct Track {
     int64_t from = 0;
     int64_t to = 0;
     int times = 0;
-    bool below_zero = false;  // to a position below 0, which a seek to the start may land after
   };
   // Each Vorbis stream the decoder plays: its format, the frames of its packets, to read them
   // again as the mixer loops, and its length.
@@ -280,7 +279,6 @@ class StreamReader {
     if (have_granule_ && granule < highest_granule_) {
       if (step_back_.page < 0) step_back_ = {page_number, highest_granule_, granule, 0};
       ++step_back_.times;
-      step_back_.below_zero = step_back_.below_zero || granule < 0;
     }
     if (!have_granule_ || granule > highest_granule_) highest_granule_ = granule;
     have_granule_ = true;
@@ -482,28 +480,25 @@ const Track::Played* stepping_back(const Track& track) {
   return nullptr;
 }
 
-bool steps_below_zero(const Track& track) {
-  for (const Track::Played& stream : track.played) {
-    if (stream.step_back.below_zero) return true;
-  }
-  return false;
-}
-
-// Where granule positions step back, the decoder's seek to the start of the track or of its loop
-// may land past it, and the mixer must still find enough there to play before it seeks again.
+// Where granule positions step back, the decoder's seek to the start of a loop may land past it,
+// and the mixer must still find enough there to play before it seeks again. Its seek to the
+// track's start reads on from the first audio page only to the first position at or past it, so
+// no later step moves it.
 std::string landing_refusal(const Track& track, std::string_view run,
                             const Vorbis::Device& device) {
   const Track::Played* stepping = stepping_back(track);
   if (stepping == nullptr) return "";
   const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.pcm_total);
-  // vorbisfile's seek to 0 takes no page for its own but one whose position is below 0.
-  if (!loop.loops && !steps_below_zero(track)) return "";
-  const int64_t from = loop.loops ? loop.start : 0;
-  const int64_t to = loop.loops ? loop.end : -1;
+  if (!loop.loops) return "";
+  // The mixer seeks to the loop's start only once the decoder tells it the loop's end has come;
+  // across a chain that is not worked out, and taken to come.
+  const bool alone = track.played.size() == 1;
+  if (alone && track.played.front().length.furthest_told() < loop.end) return "";
   // Any less, and the seeks would take the mixer more than the bound allows.
   const int64_t enough =
       track.first_rate * track.seek_nanoseconds / ContentBudget::kMostSeekNanosecondsPerSecond + 1;
-  const SeekLanding::Pass pass = SeekLanding::PlayFrom(run, from, to, device.chunk_frames, enough);
+  const SeekLanding::Pass pass =
+      SeekLanding::PlayFrom(run, loop.start, loop.end, device.chunk_frames, enough);
   // A track the decoder cannot open is not this rule's to tell.
   if (!pass.opens || (pass.seeks && pass.frames >= enough)) return "";
   const Track::StepBack& step = stepping->step_back;
@@ -513,13 +508,11 @@ std::string landing_refusal(const Track& track, std::string_view run,
                     " on page " + number(step.page) + ", from " + std::to_string(step.from) +
                     " to " + std::to_string(step.to),
                 stepping->stream);
-  const std::string seek =
-      ", and the decoder's seek to sample " + std::to_string(from) +
-      (loop.loops ? ", where the mixer loops it," : ", where the mixer starts it,");
+  const std::string seek = ", and the decoder's seek to sample " + std::to_string(loop.start) +
+                           ", where the mixer loops it,";
   if (!pass.seeks) return steps + seek + " fails";
   const std::string lands = seek + " lands at sample " + std::to_string(pass.landed);
-  const std::string end =
-      loop.loops ? "the loop's end at " + std::to_string(to) : "the track's end";
+  const std::string end = "the loop's end at " + std::to_string(loop.end);
   if (pass.frames == 0) {
     return steps + lands + ", where the mixer finds nothing to play before " + end +
            ", seeks again at every read and stops the music";

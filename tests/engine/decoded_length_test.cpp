@@ -107,3 +107,23 @@ TEST(DecodedLength, IsWhatTheDecoderGivesAndSeeksBy) {
 }
 
 }  // namespace
+
+namespace {
+
+// ov_pcm_tell's highest as ov_read plays the stream from its start, measured with libvorbisfile
+// 1.3.7 on the same streams: the mixer loops only once it is told the loop's end has come.
+TEST(DecodedLength, FurthestToldIsWhereTheDecoderTellsItselfToReach) {
+  const std::vector<std::pair<Stream, int64_t>> cases = {
+      {{}, 22272},
+      {{175, 256, 20, -1, -1, false, {{4, 9112}}}, 22272},
+      {{175, 256, 20, -1, -1, false, {}, 4, -1000}, 21272},
+      {{175, 256, 20, -1, -1, false, {{7, 10000}}}, 20224},
+      {{175, 256, 20, -1, -1, false, {{7, 100}}}, 20224},
+      {{175, 256, 20, -1, 17000}, 22144},
+  };
+  for (const auto& [stream, furthest] : cases) {
+    EXPECT_EQ(Decode(stream).furthest_told(), furthest) << furthest;
+  }
+}
+
+}  // namespace

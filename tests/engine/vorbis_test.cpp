@@ -442,6 +442,10 @@ TEST(Vorbis, GranulePositionsThatStepBackPlayWhereTheSeeksLand) {
            nothing + "41700" + stops},
       {"every position from page 4 on 100 lower", later, {{4, -100, true}}, ""},
       {"a step back on the last page", {}, {{8, 1000}}, ""},
+      {"a step back on the page before the last, below a loop's end the mixer never reaches",
+       {"LOOPSTART=120000", "LOOPEND=130000"},
+       {{7, 1000}},
+       ""},
   };
   for (const StepCase& c : cases) {
     EXPECT_EQ(Vorbis::Refusal(WithChanges(Tone(c.tags), c.changes), Vorbis::Device{}), c.refusal)
