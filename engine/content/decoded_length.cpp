@@ -37,6 +37,9 @@ int64_t DecodedLength::packet(int64_t frames, int64_t granule, bool ends_stream)
   }
   const int64_t given = frames - std::min(std::max<int64_t>(extra, 0), frames);
   given_ += given;
+  // As _fetch_and_process_packet: a position at the stream's end sets nothing.
+  told_ = granule != -1 && !ends_stream ? granule : wrapped_sum(told_, given);
+  furthest_told_ = std::max(furthest_told_, told_);
   return given;
 }
 

@@ -23,6 +23,9 @@ class DecodedLength {
   // The first granule position that is not -1, where vorbisfile counts from, and the last page's.
   int64_t first_granule() const { return first_granule_; }
   int64_t last_granule() const { return last_granule_; }
+  // The furthest vorbisfile tells itself to be as it plays the stream from its start, first in a
+  // track: each page's position, once its frames are given, and the frames given since.
+  int64_t furthest_told() const { return furthest_told_; }
 
  private:
   int64_t given_ = 0;
@@ -35,4 +38,6 @@ class DecodedLength {
   int64_t start_ = 0;
   int64_t first_granule_ = -1;
   int64_t last_granule_ = -1;
+  int64_t told_ = 0;
+  int64_t furthest_told_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <ogg/ogg.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/content/mixer_reads.h"
 #include "engine/content/ogg.h"
 #include "engine/content/seek_cost.h"
+#include "engine/content/seek_landing.h"
 #include "engine/content/setup_header.h"
 #include "engine/content/silent_packets.h"
 #include "engine/content/stream_setup.h"
@@ -103,8 +105,18 @@ struct Track {
   std::vector<std::string> comments;
   int64_t samples = 0;  // as the decoder gives them, across the chain
   double seconds = 0;
-  int64_t pcm_total = 0;         // as vorbisfile counts it from the granule positions
+  int64_t pcm_total = 0;  // as vorbisfile counts it from the granule positions
+  // Past the 64 bits that vorbisfile sums the streams' lengths in.
+  bool pcm_total_overflows = false;
   int64_t seek_nanoseconds = 0;  // the costliest of its streams' seeks
+  // Where a stream's granule positions first step back below the highest before them, and how
+  // many times they do.
+  struct StepBack {
+    long page = -1;  // none
+    int64_t from = 0;
+    int64_t to = 0;
+    int times = 0;
+  };
   // Each Vorbis stream the decoder plays: its format, the frames of its packets, to read them
   // again as the mixer loops, and its length.
   struct Played {
@@ -113,6 +125,7 @@ struct Track {
     std::vector<uint16_t> frames;
     DecodedLength length;
     bool has_audio = false;
+    StepBack step_back = {};
   };
   std::vector<Played> played;
   // Where the mixer would first wait too long for sound: the stream the wait began in, the one
@@ -172,7 +185,8 @@ class StreamReader {
     if (!audio_page || ignored_) return "";
     if (!packet_ends) track.silent.page();
     const std::string costly = seek_cost_.page(ogg_page_granulepos(&page));
-    return costly.empty() ? take_granule(ogg_page_granulepos(&page)) : costly;
+    if (costly.empty()) take_granule(ogg_page_granulepos(&page), page_number);
+    return costly;
   }
 
   // Adds the stream's length to the track once its last page is read.
@@ -181,9 +195,12 @@ class StreamReader {
     Track::Played& played = track.played[played_];
     played.length = length_;
     played.has_audio = packets_ > kSetupPacket + 1;
+    played.step_back = step_back_;
     track.samples += length_.given();
     track.seconds += static_cast<double>(length_.given()) / static_cast<double>(format_.rate);
-    track.pcm_total += length_.length();
+    // Both are never below 0.
+    if (length_.length() > INT64_MAX - track.pcm_total) track.pcm_total_overflows = true;
+    if (!track.pcm_total_overflows) track.pcm_total += length_.length();
     track.seek_nanoseconds = std::max(track.seek_nanoseconds,
                                       seek_cost_.nanoseconds(format_.channels, format_.long_block));
   }
@@ -268,16 +285,17 @@ class StreamReader {
     length_.skip();
   }
 
-  // Where the decoder counts from and to; it trusts the positions, which must not run back.
-  std::string take_granule(int64_t granule) {
+  // Where the decoder counts from and to. It plays on through positions that step back, but may
+  // seek past where it is asked among them.
+  void take_granule(int64_t granule, long page_number) {
     length_.page(granule);
-    if (granule < 0) return "";
-    if (granule < last_granule_) {
-      return "its granule positions run backwards, from " + number(last_granule_) + " to " +
-             number(granule);
+    if (granule == -1) return;
+    if (have_granule_ && granule < highest_granule_) {
+      if (step_back_.page < 0) step_back_ = {page_number, highest_granule_, granule, 0};
+      ++step_back_.times;
     }
-    last_granule_ = granule;
-    return "";
+    if (!have_granule_ || granule > highest_granule_) highest_granule_ = granule;
+    have_granule_ = true;
   }
 
   ogg_stream_state stream_;
@@ -294,7 +312,9 @@ class StreamReader {
   size_t played_ = 0;  // in the track's
   int last_block_ = 0;
   DecodedLength length_;
-  int64_t last_granule_ = 0;  // the last that is not negative
+  bool have_granule_ = false;
+  int64_t highest_granule_ = 0;
+  Track::StepBack step_back_;
 };
 
 // Streams whose first pages come one after another are played together, and of those the decoder
@@ -332,11 +352,28 @@ std::string read_pages(std::string_view run, Track& track) {
   return "";
 }
 
+// vorbisfile adds the chain's length up from its streams' in 64 bits, where a sum past them wraps
+// below 0, and the mixer's seek to the start of a track shorter than nothing fails. The longest
+// stream is the one to blame.
+std::string overflow_refusal(const Track& track) {
+  const Track::Played* longest = &track.played.front();
+  for (const Track::Played& stream : track.played) {
+    if (stream.length.length() > longest->length.length()) longest = &stream;
+  }
+  return in_stream(
+      "its last page has granule position " + std::to_string(longest->length.last_granule()) +
+          ", and the chain's length, which the decoder adds up from its streams' "
+          "lengths, passes the " +
+          std::to_string(INT64_MAX) + " samples it can count: the mixer would not start it",
+      longest->stream);
+}
+
 // vorbisfile takes each stream's length from its granule positions, never below 0, and the mixer
 // starts a track by seeking to its start, which fails for a track of none. A stream whose last
 // page has a negative position is passed by where it starts a chain, and makes the decoder
 // refuse a chain it is in the middle of.
 std::string granule_refusal(const Track& track) {
+  if (track.pcm_total_overflows) return overflow_refusal(track);
   for (const Track::Played& stream : track.played) {
     const int64_t last = stream.length.last_granule();
     if (!stream.has_audio || (last >= 0 && track.pcm_total > 0)) continue;
@@ -455,6 +492,59 @@ std::string reading_refusal(Track& track) {
                    track.stopping_stream);
 }
 
+// The first stream whose granule positions step back, or null.
+const Track::Played* stepping_back(const Track& track) {
+  for (const Track::Played& stream : track.played) {
+    if (stream.step_back.page >= 0) return &stream;
+  }
+  return nullptr;
+}
+
+// Where granule positions step back, the decoder's seek to the start of a loop may land past it,
+// and the mixer must still find enough there to play before it seeks again. Its seek to the
+// track's start reads on from the first audio page only to the first position at or past it, so
+// no later step moves it.
+std::string landing_refusal(const Track& track, std::string_view run,
+                            const Vorbis::Device& device) {
+  const Track::Played* stepping = stepping_back(track);
+  if (stepping == nullptr) return "";
+  const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.pcm_total);
+  if (!loop.loops) return "";
+  // The mixer seeks to the loop's start only once the decoder tells it the loop's end has come;
+  // across a chain that is not worked out, and taken to come.
+  const bool alone = track.played.size() == 1;
+  if (alone && track.played.front().length.furthest_told() < loop.end) return "";
+  // Any less, and the seeks would take the mixer more than the bound allows.
+  const int64_t enough =
+      track.first_rate * track.seek_nanoseconds / ContentBudget::kMostSeekNanosecondsPerSecond + 1;
+  const SeekLanding::Pass pass =
+      SeekLanding::PlayFrom(run, loop.start, loop.end, device.chunk_frames, enough);
+  // A track the decoder cannot open is not this rule's to tell.
+  if (!pass.opens || (pass.seeks && pass.frames >= enough)) return "";
+  const Track::StepBack& step = stepping->step_back;
+  const std::string steps =
+      in_stream("its granule positions step back" +
+                    (step.times == 1 ? "" : " " + number(step.times) + " times, first") +
+                    " on page " + number(step.page) + ", from " + std::to_string(step.from) +
+                    " to " + std::to_string(step.to),
+                stepping->stream);
+  const std::string seek = ", and the decoder's seek to sample " + std::to_string(loop.start) +
+                           ", where the mixer loops it,";
+  if (!pass.seeks) return steps + seek + " fails";
+  const std::string lands = seek + " lands at sample " + std::to_string(pass.landed);
+  const std::string end = "the loop's end at " + std::to_string(loop.end);
+  if (pass.frames == 0) {
+    return steps + lands + ", where the mixer finds nothing to play before " + end +
+           ", seeks again at every read and stops the music";
+  }
+  const std::string seeks = SeekCost::LoopRefusal(
+      static_cast<double>(pass.frames) / static_cast<double>(track.first_rate),
+      track.seek_nanoseconds);
+  if (seeks.empty()) return "";
+  return steps + lands + ", where the mixer plays " + samples(pass.frames) + " before " + end +
+         seeks;
+}
+
 }  // namespace
 
 namespace Vorbis {
@@ -469,7 +559,8 @@ std::string Refusal(std::string_view bytes, const Ogg::PageRun& run, const Devic
            " bytes, where the decoder looks for one";
   }
   Track track(device);
-  std::string refusal = read_pages(bytes.substr(run.begin, run.end - run.begin), track);
+  const std::string_view pages = bytes.substr(run.begin, run.end - run.begin);
+  std::string refusal = read_pages(pages, track);
   // Without a Vorbis stream the decoder refuses the track itself.
   if (!refusal.empty() || !track.have_first) return refusal;
   refusal = granule_refusal(track);
@@ -477,6 +568,7 @@ std::string Refusal(std::string_view bytes, const Ogg::PageRun& run, const Devic
   if (refusal.empty()) refusal = silent_refusal(track);
   if (refusal.empty()) refusal = setup_refusal(track);
   if (refusal.empty()) refusal = reading_refusal(track);
+  if (refusal.empty()) refusal = landing_refusal(track, pages, device);
   return refusal;
 }
 

@@ -404,11 +404,41 @@ TEST_F(AudioTest, MusicPlaysOnOrIsRefusedForWhatTheMixerWouldDo) {
       {"switching.ogg", switching,
        stops + "streams 1 to 4 are too short for its resampler, which starts afresh at each "
                "change of rate or channels"},
-      {"backwards.ogg", shaped({44100, 1, 8, 11, 175, 50, 1000000}),
-       "its granule positions run backwards, from 1000000 to 12672"},
+      {"step-back-at-the-end.ogg", shaped({44100, 1, 8, 11, 175, 50, -1, 1000}), ""},
       {"no-length.ogg", shaped({44100, 1, 8, 11, 175, 0, -1, 0}),
        "its granule positions, 0 on its first audio page and 0 on its last, which the decoder "
        "takes for no length, and the mixer would not start it"},
+  };
+  for (const Track& track : cases) ExpectPlaysOnOrIsRefused(track);
+}
+
+// The decoder plays through granule positions that step back, but its seek may land past the loop
+// it seeks to, where the mixer stops; a chain longer than the decoder counts it does not start.
+TEST_F(AudioTest, MusicWhoseGranulePositionsStepBackPlaysWhereItsSeeksLand) {
+  const auto tone = [this](const std::string& tags, size_t page, int64_t granule) {
+    const std::string path = content.content_path("tone.ogg");
+    if (!test::WriteOgg(path, 3000, {44100, 1, tags})) return std::string();
+    return test::WithGranulePosition(test::ReadFile(path), page, granule);
+  };
+  // Audio pages 2 to 8, the fourth page's granule position 41664.
+  const std::string step_of_100 = tone("", 4, 41564);
+  if (step_of_100.empty()) GTEST_SKIP() << "oggenc is not installed";
+  const auto shaped = [](const test::StreamShape& shape, int serial = 1) {
+    return test::VorbisStream(test::VorbisSetup({{2}}), serial, 0, shape);
+  };
+  test::StreamShape longest{44100, 1, 8, 11, 175, 20};
+  longest.last_granule = INT64_MAX;
+  const std::vector<Track> cases = {
+      {"step-of-100.ogg", step_of_100, ""},
+      {"step-to-0-looped.ogg", tone("-c LOOPSTART=44000 -c LOOPEND=50000", 4, 0),
+       "its granule positions step back on page 4, from 41664 to 0, and the decoder's seek to "
+       "sample 44000, where the mixer loops it, lands at sample 85696, where the mixer finds "
+       "nothing to play before the loop's end at 50000, seeks again at every read and stops the "
+       "music"},
+      {"too-long-a-chain.ogg", shaped({44100, 1, 8, 8, 16}) + shaped(longest, 2),
+       "stream 2: its last page has granule position 9223372036854775807, and the chain's length, "
+       "which the decoder adds up from its streams' lengths, passes the 9223372036854775807 "
+       "samples it can count: the mixer would not start it"},
   };
   for (const Track& track : cases) ExpectPlaysOnOrIsRefused(track);
 }

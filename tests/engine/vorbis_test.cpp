@@ -209,7 +209,6 @@ TEST(Vorbis, TracksTheMixerWouldStopOrSeekThroughAreRefused) {
     switching += Shaped(
         serial % 2 ? StreamShape{22050, 1, 8, 8, 4} : StreamShape{32000, 2, 8, 8, 4}, serial);
   }
-  StreamShape backwards{44100, 1, 8, 11, 175, 50, -1, 1000};
   const std::vector<Case> cases = {
       {"blocks of 64 samples at 8 kHz", Shaped({8000, 1, 6, 6, 130}),
        "the mixer would read more than 10 times in a row without finding anything to play, and "
@@ -233,8 +232,6 @@ TEST(Vorbis, TracksTheMixerWouldStopOrSeekThroughAreRefused) {
        Tagged({"LOOPSTART=0:00.1", "LOOPEND=0:00.1001"}),
        "its loop from sample 4410 to 4414 lasts 4 samples at 44100 Hz, and the mixer would seek "
        "back 11025 times a second to play it on, which would take it more than a tenth of a core"},
-      {"granule positions that run backwards", Shaped(backwards),
-       "its granule positions run backwards, from 19072 to 1000"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
@@ -331,6 +328,145 @@ TEST(Vorbis, WhatTheDecoderPassesByIsNotWeighed) {
        test::Multiplexed({Shaped({11025, 1, 8, 8, 100}), Shaped({192000, 1, 11, 11, 100}, 2)}), ""},
       {"a second stream of a huge codebook, multiplexed",
        test::Multiplexed({Shaped({11025, 1, 8, 8, 100}), heavy}), ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
+}
+
+}  // namespace
+
+namespace {
+
+// A page's granule position, counting pages from 0.
+int64_t GranuleOf(const std::string& bytes, size_t page) {
+  size_t at = 0;
+  for (size_t i = 0; i < page; ++i) at += test::OggPageSize(bytes, at);
+  uint64_t granule = 0;
+  for (int i = 7; i >= 0; --i)
+    granule = granule << 8 | static_cast<unsigned char>(bytes[at + 6 + i]);
+  return static_cast<int64_t>(granule);
+}
+
+// A page's granule position set by hand, or with moves_on, moved by it on that page and every
+// page after.
+struct GranuleChange {
+  size_t page;
+  int64_t granule;
+  bool moves_on = false;
+};
+
+std::string WithChanges(std::string bytes, const std::vector<GranuleChange>& changes) {
+  size_t pages = 0;
+  for (size_t at = 0; at < bytes.size(); at += test::OggPageSize(bytes, at)) ++pages;
+  for (const GranuleChange& change : changes) {
+    const size_t last = change.moves_on ? pages - 1 : change.page;
+    for (size_t page = change.page; page <= last; ++page) {
+      const int64_t moved =
+          change.moves_on ? GranuleOf(bytes, page) + change.granule : change.granule;
+      bytes = test::WithGranulePosition(bytes, page, moved);
+    }
+  }
+  return bytes;
+}
+
+// A tone of 3 s at 44.1 kHz, as oggenc pages it (audio pages 2 to 8, ending at samples 20160,
+// 41664, 63168, 84672, 106176, 127680 and 132300), looped where the tags given say.
+std::string Tone(const std::vector<std::string>& tags) {
+  const test::TempContentDir folder;
+  std::string options;
+  for (const std::string& tag : tags) options += " -c " + tag;
+  const std::string path = folder.content_path("tone.ogg");
+  if (!test::WriteOgg(path, 3000, {44100, 1, options})) return "";
+  return test::ReadFile(path);
+}
+
+struct StepCase {
+  std::string label;
+  std::vector<std::string> tags;
+  std::vector<GranuleChange> changes;
+  std::string refusal;
+};
+
+// The decoder plays every sample through granule positions that step back, but its seek bisects
+// by them and may land past where it was asked: the mixer, looping there, finds nothing to play
+// and stops. What plays and what is refused is what SDL_mixer 2.6.2 does with the same tracks.
+TEST(Vorbis, GranulePositionsThatStepBackPlayWhereTheSeeksLand) {
+  if (Tone({}).empty()) GTEST_SKIP() << "oggenc is not installed";
+  const std::vector<std::string> early{"LOOPSTART=20000", "LOOPEND=30000"};
+  const std::vector<std::string> amid{"LOOPSTART=44000", "LOOPEND=50000"};
+  const std::vector<std::string> late{"LOOPSTART=60000", "LOOPEND=66000"};
+  const std::vector<std::string> later{"LOOPSTART=66000", "LOOPEND=70000"};
+  const std::vector<std::string> short_loop{"LOOPSTART=41600", "LOOPEND=41700"};
+  const GranuleChange below{4, 41564};  // 100 below the page before
+  const std::vector<GranuleChange> several{{3, 20000}, {5, 43000}};
+  const std::string steps = "its granule positions step back on page ";
+  const std::string nothing = ", where the mixer finds nothing to play before the loop's end at ";
+  const std::string stops = ", seeks again at every read and stops the music";
+  const std::vector<StepCase> cases = {
+      {"a step of 100, played whole", {}, {below}, ""},
+      {"a step of 100, looped over it", amid, {below}, ""},
+      {"a step of 100, looped past it where the seek lands beyond the loop",
+       later,
+       {below},
+       steps +
+           "4, from 41664 to 41564, and the decoder's seek to sample 66000, where the mixer "
+           "loops it, lands at sample 85696" +
+           nothing + "70000" + stops},
+      {"a step back to 0, looped before it", early, {{4, 0}}, ""},
+      {"a step back to 0, looped over it",
+       amid,
+       {{4, 0}},
+       steps +
+           "4, from 41664 to 0, and the decoder's seek to sample 44000, where the mixer loops "
+           "it, lands at sample 85696" +
+           nothing + "50000" + stops},
+      {"a step back to 0, looped to just past where the seek lands",
+       {"LOOPSTART=44000", "LOOPEND=85700"},
+       {{4, 0}},
+       steps + "4, from 41664 to 0, and the decoder's seek to sample 44000, where the mixer loops "
+               "it, lands at sample 85696, where the mixer plays 4 samples before the loop's end "
+               "at 85700, and the mixer would seek back 11025 times a second to play it on, which "
+               "would take it more than a tenth of a core"},
+      {"a step below the stream's start, played whole", {}, {{4, -5}}, ""},
+      {"a step below the stream's start, looped past it",
+       late,
+       {{4, -5}},
+       steps +
+           "4, from 41664 to -5, and the decoder's seek to sample 60000, where the mixer loops "
+           "it, lands at sample 85696" +
+           nothing + "66000" + stops},
+      {"several steps, looped where the seek lands", late, several, ""},
+      {"several steps, a short loop the seek lands past", short_loop, several,
+       "its granule positions step back 2 times, first on page 3, from 20160 to 20000, and the "
+       "decoder's seek to sample 41600, where the mixer loops it, lands at sample 63168" +
+           nothing + "41700" + stops},
+      {"every position from page 4 on 100 lower", later, {{4, -100, true}}, ""},
+      {"a step back on the last page", {}, {{8, 1000}}, ""},
+      {"a step back on the page before the last, below a loop's end the mixer never reaches",
+       {"LOOPSTART=120000", "LOOPEND=130000"},
+       {{7, 1000}},
+       ""},
+  };
+  for (const StepCase& c : cases) {
+    EXPECT_EQ(Vorbis::Refusal(WithChanges(Tone(c.tags), c.changes), Vorbis::Device{}), c.refusal)
+        << c.label;
+  }
+}
+
+// vorbisfile adds a chain's length up from its streams' in 64 bits: past them the sum wraps below
+// 0, and the mixer's seek to the start fails.
+TEST(Vorbis, AChainLongerThanTheDecoderCountsIsRefusedForItsLongestStream) {
+  StreamShape longest = kPaged;
+  longest.last_granule = INT64_MAX;
+  const StreamShape clip{44100, 1, 8, 8, 16};  // 1920 samples
+  const std::string passes =
+      "its last page has granule position 9223372036854775807, and the chain's length, which the "
+      "decoder adds up from its streams' lengths, passes the 9223372036854775807 samples it can "
+      "count: the mixer would not start it";
+  const std::vector<Case> cases = {
+      {"the longest first", Shaped(longest) + Shaped(clip, 2), passes},
+      {"the clip first", Shaped(clip) + Shaped(longest, 2), "stream 2: " + passes},
+      {"the longest alone", Shaped(longest), ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
