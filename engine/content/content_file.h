@@ -43,10 +43,15 @@ struct ContentBudget {
   static constexpr long long kTrackResidueMapEntries = 256 * 1024;
   static constexpr long long kTrackResidueMapValues = 1024 * 1024;
   // The channels the mixer converts from, and rates that cover every encoder's and cost the
-  // mixer's resampler no more than a moment a read.
+  // mixer's resampler no more than a moment a read. The mixer reads up to 1024 frames at a time
+  // (the game's chunk) and converts them to the device's rate then and there, holding its lock: at
+  // 44.1 kHz that takes it 0.2 ms a read from 8000 Hz, 1.7 ms from 1000 Hz, 7 ms from 250 Hz,
+  // 18 ms from 100 Hz (more than a frame at 60 fps), half a second from 10 Hz and seconds and
+  // hundreds of MB from 1 Hz, in 1 to 8 channels alike. Above, it plays 384 kHz as well, but
+  // no encoder makes more than 192 kHz.
   static constexpr int kFewestMusicChannels = 1;
   static constexpr int kMostMusicChannels = 8;
-  static constexpr long kLowestMusicRate = 8000;
+  static constexpr long kLowestMusicRate = 1000;
   static constexpr long kHighestMusicRate = 192000;
   // The mixer seeks at the end of a track or loop. A seek costs it about 20 us, and 7 ns more for
   // each sample of a long block in each channel, 7 ns for each byte of the largest packet and 70

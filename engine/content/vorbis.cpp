@@ -51,7 +51,7 @@ bool is_identification(const ogg_packet& packet) {
          std::memcmp(packet.packet, kIdentificationPacket, kMagicBytes) == 0;
 }
 
-// The mixer converts from 1 to 8 channels, and a rate far from its own costs it a moment per
+// The mixer converts from 1 to 8 channels, and a rate far below its own costs it a moment per
 // read; the decoder takes blocks of 64 to 8192 samples, the long no shorter than the short.
 std::string read_identification(const ogg_packet& packet, Format& format) {
   if (packet.bytes < kIdentificationBytes) return "the identification header is cut short";
@@ -72,8 +72,8 @@ std::string read_identification(const ogg_packet& packet, Format& format) {
            number(ContentBudget::kMostMusicChannels);
   }
   if (rate < ContentBudget::kLowestMusicRate || rate > ContentBudget::kHighestMusicRate) {
-    return number(rate) + " Hz, where the mixer takes " + number(ContentBudget::kLowestMusicRate) +
-           " to " + number(ContentBudget::kHighestMusicRate) + " Hz";
+    return number(rate) + " Hz, outside the " + number(ContentBudget::kLowestMusicRate) + " to " +
+           number(ContentBudget::kHighestMusicRate) + " Hz the game plays";
   }
   if (format.short_block < kShortestBlock || format.long_block < format.short_block ||
       format.long_block > kLongestBlock) {

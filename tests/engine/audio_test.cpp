@@ -365,7 +365,7 @@ TEST_F(AudioTest, MusicWhoseHeadersCostTooMuchIsRefusedWithItsCause) {
        "stream 2: residue 0 has 65536 decode map entries in all, more than the 16384 a stream's "
        "residues may have"},
       {"one-hertz.ogg", test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {1}),
-       "1 Hz, where the mixer takes 8000 to 192000 Hz"},
+       "1 Hz, outside the 1000 to 192000 Hz the game plays"},
       {"nine-channels.ogg", test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {44100, 9}),
        "9 channels, where the mixer takes 1 to 8"},
   };
