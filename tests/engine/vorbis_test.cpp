@@ -109,7 +109,9 @@ TEST(Vorbis, AMalformedOrCutCodebookIsRefusedWithItsCause) {
        "codebook 1 is cut short"},
       {"cut in its lookup type", test::VorbisStream(setup.substr(0, first_codebook + 9), 1),
        "codebook 0 is cut short"},
-      {"no dimensions", Stream({{2}, {2, 0}}), "codebook 1 has no dimensions"},
+      {"a lattice of no dimensions", Stream({{2}, {2, 0, true}}),
+       "codebook 1 has a lattice of values over no dimensions, on which the decoder would hang as "
+       "it sets the stream up"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
