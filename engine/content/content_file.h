@@ -58,7 +58,12 @@ struct ContentBudget {
   // us for each page in the longest run without a granule position: 15 to 40 us in light tracks,
   // 1.2 to 1.8 ms in the heaviest within the bounds below. A track or loop may make its seeks take
   // the mixer no more than a tenth of a core: a loop of one sample, 22000 seeks a second, keeps it
-  // behind; a 28 ms clip seeks 36 times a second at 0.01 of a core.
+  // behind; a 28 ms clip seeks 36 times a second at 0.01 of a core. Timed again in real tracks of
+  // 1 to 8 channels (bench_music's loop pass), a seek and the read after it take 7 to 230 us to a
+  // loop at the start, 45 to 560 us to one a second in, where the decoder reads through up to 64
+  // KB of pages: the model is low for the latter by up to 3.5 times and high for the former by up
+  // to 6. The plain mixer loops 45 samples a second into an 8-channel track at 0.14 to 0.24 of a
+  // core, and at its start at 0.08 to 0.10.
   static constexpr long long kSeekNanoseconds = 20000;
   static constexpr long long kSeekNanosecondsPerBlockSample = 7;
   static constexpr long long kSeekNanosecondsPerPacketByte = 7;

@@ -316,6 +316,9 @@ TEST_F(AudioTest, TracksOfTheEncoderAtItsExtremesLoadAndPlay) {
   const std::vector<Case> cases = {
       {"96khz-stereo-q10.ogg", {96000, 2, "-q 10"}, 500, ""},
       {"8khz-mono-q-1.ogg", {8000, 1, "-q -1"}, 500, ""},
+      {"6khz-stereo.ogg", {6000, 2, ""}, 3000, ""},
+      {"4khz-mono.ogg", {4000, 1, ""}, 3000, ""},
+      {"1khz-mono-looped.ogg", {1000, 1, "-c LOOPSTART=1000 -c LOOPEND=2000"}, 3000, ""},
       {"six-channels-q10.ogg", {48000, 6, "-q 10"}, 500, ""},
       {"long-comment.ogg", {44100, 2, "-c COMMENT=" + std::string(63700, 'x')}, 500, ""},
       {"loop-to-the-end.ogg", {44100, 2, "-c LOOPSTART=88200 -c LOOPEND=132300"}, 3000, ""},
