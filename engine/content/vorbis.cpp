@@ -100,6 +100,7 @@ struct Track {
   double seconds = 0;
   int64_t pcm_total = 0;         // as vorbisfile counts it from the granule positions
   int64_t seek_nanoseconds = 0;  // the costliest of its streams' seeks
+  SeekCost first_seek;           // the first stream's, where a loop seeks to
   // Each Vorbis stream the decoder plays: its format, the frames of its packets, to read them
   // again as the mixer loops, and its length.
   struct Played {
@@ -163,7 +164,8 @@ class StreamReader {
     }
     last_page_ = page_number;
     if (!audio_page || ignored_) return "";
-    const std::string costly = seek_cost_.page(ogg_page_granulepos(&page));
+    const std::string costly =
+        seek_cost_.page(ogg_page_granulepos(&page), page.header_len + page.body_len);
     return costly.empty() ? take_granule(ogg_page_granulepos(&page)) : costly;
   }
 
@@ -178,6 +180,7 @@ class StreamReader {
     track.pcm_total += length_.length();
     track.seek_nanoseconds = std::max(track.seek_nanoseconds,
                                       seek_cost_.nanoseconds(format_.channels, format_.long_block));
+    if (starts_track_) track.first_seek = seek_cost_;
   }
 
   int stream() const { return stream_number_; }
@@ -349,9 +352,9 @@ std::string length_refusal(const Track& track) {
   const std::string rate = " at " + number(track.first_rate) + " Hz";
   if (loop.loops) {
     const int64_t length = loop.end - loop.start;
-    const std::string seeks =
-        SeekCost::LoopRefusal(static_cast<double>(length) / static_cast<double>(track.first_rate),
-                              track.seek_nanoseconds);
+    const std::string seeks = SeekCost::LoopRefusal(
+        static_cast<double>(length) / static_cast<double>(track.first_rate),
+        track.seek_nanoseconds + track.first_seek.reading_nanoseconds(loop.start));
     if (seeks.empty()) return "";
     return "its loop from sample " + std::to_string(loop.start) + " to " +
            std::to_string(loop.end) + " lasts " + samples(length) + rate + seeks;

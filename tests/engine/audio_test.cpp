@@ -329,6 +329,15 @@ TEST_F(AudioTest, TracksOfTheEncoderAtItsExtremesLoadAndPlay) {
        "its loop from sample 44100 to 44101 lasts 1 sample at 44100 Hz, and the mixer would seek "
        "back 44100 times a second to play it on, which would take it more than a tenth of a "
        "core"},
+      {"loop-of-45-in-8-channels-at-the-start.ogg",
+       {44100, 8, "-q 5 -c LOOPSTART=0 -c LOOPLENGTH=45"},
+       3000,
+       ""},
+      {"loop-of-60-in-8-channels-a-second-in.ogg",
+       {44100, 8, "-q 10 -c LOOPSTART=44100 -c LOOPLENGTH=60"},
+       3000,
+       "its loop from sample 44100 to 44160 lasts 60 samples at 44100 Hz, and the mixer would seek "
+       "back 735 times a second to play it on, which would take it more than a tenth of a core"},
       {"clip-of-28-ms.ogg", {44100, 2, ""}, 28, ""},
       {"clip-of-28-ms-in-8-channels.ogg", {48000, 8, "-q 10"}, 28, ""},
   };
