@@ -46,20 +46,35 @@ struct ContentBudget {
   static constexpr long long kTrackResidueMapEntries = 256 * 1024;
   static constexpr long long kTrackResidueMapValues = 1024 * 1024;
   // The channels the mixer converts from, and rates that cover every encoder's and cost the
-  // mixer's resampler no more than a moment a read.
+  // mixer's resampler no more than a moment a read. The mixer reads up to 1024 frames at a time
+  // (the game's chunk) and converts them to the device's rate then and there, holding its lock: at
+  // 44.1 kHz that takes it 0.2 ms a read from 8000 Hz, 1.7 ms from 1000 Hz, 7 ms from 250 Hz,
+  // 18 ms from 100 Hz (more than a frame at 60 fps), half a second from 10 Hz and seconds and
+  // hundreds of MB from 1 Hz, in 1 to 8 channels alike. Above, it plays 384 kHz as well, but
+  // no encoder makes more than 192 kHz.
   static constexpr int kFewestMusicChannels = 1;
   static constexpr int kMostMusicChannels = 8;
-  static constexpr long kLowestMusicRate = 8000;
+  static constexpr long kLowestMusicRate = 1000;
   static constexpr long kHighestMusicRate = 192000;
-  // The mixer seeks at the end of a track or loop. A seek costs it about 20 us, and 7 ns more for
-  // each sample of a long block in each channel, 7 ns for each byte of the largest packet and 70
-  // us for each page in the longest run without a granule position: 15 to 40 us in light tracks,
-  // 1.2 to 1.8 ms in the heaviest within the bounds below. A track or loop may make its seeks take
-  // the mixer no more than a tenth of a core: a loop of one sample, 22000 seeks a second, keeps it
-  // behind; a 28 ms clip seeks 36 times a second at 0.01 of a core.
-  static constexpr long long kSeekNanoseconds = 20000;
-  static constexpr long long kSeekNanosecondsPerBlockSample = 7;
+  // The mixer seeks at the end of a track or loop, and reads on to the loop's end. Timed in real
+  // tracks of 1 to 8 channels at q -1, 5 and 10, of noise and of a quiet tone (bench_music's loop
+  // pass), a seek and that read take 7 to 230 us to a loop at the track's start and 45 to 560 us
+  // to one a second in, where the decoder reads through up to 64 KB of pages after it bisects.
+  // The model stays at or under each of those figures but noise looped at its start, whose short
+  // blocks cost less (it is 1.7 to 3.6 times higher there): about 4 us, 4 ns for each sample of a
+  // long block in each channel, 7 ns for each byte of the largest packet, 2 ns for each byte of
+  // audio pages before the loop's start, up to 64 KB, and 70 us for each page in the longest run
+  // without a granule position. 5 to 25 us in light tracks, 1.6 ms in the heaviest within the
+  // bounds below. A track or loop may make its seeks take the mixer no more than a tenth of a
+  // core: a loop of one sample, 22000 seeks a second, keeps it behind; a 28 ms clip seeks 36
+  // times a second at 0.01 of a core. Loops of 45 and 60 samples in 8 channels at q5 and q10, of
+  // 30 in 5: a second in, refused, the plain mixer takes 0.13 to 0.25 of a core; at the start,
+  // taken, 0.08 to 0.09 in 8 channels, and 0.11 to 0.13 in 5 on a machine busy with others.
+  static constexpr long long kSeekNanoseconds = 4000;
+  static constexpr long long kSeekNanosecondsPerBlockSample = 4;
   static constexpr long long kSeekNanosecondsPerPacketByte = 7;
+  static constexpr long long kSeekReadBytes = 64 * 1024;
+  static constexpr long long kSeekNanosecondsPerByteRead = 2;
   static constexpr long long kSeekNanosecondsPerPageWithoutGranule = 70000;
   static constexpr long long kMostSeekNanosecondsPerSecond = 100 * 1000 * 1000;
   // A seek bisects over a stream's pages by their granule positions, reading on through pages
@@ -84,7 +99,8 @@ struct ContentBudget {
   // game's tracks; libvorbis at q -1 to 10, 1 to 8 channels, 8 to 192 kHz, clips of 1 to 100 ms).
   // A loop's passes, with their seeks, may take a tenth of a core, and one read's worth of sound
   // 2 ms, some 66000 empty packets. The plain mixer looping 64 samples behind 3692 empty packets
-  // or 1384 empty pages takes 0.09 of a core, behind 25500 or 5000 of them 0.26 and 0.19, behind
+  // or 1384 empty pages takes 0.09 of a core (the bounds, with the seek back, are 3921 and 1470),
+  // behind 25500 or 5000 of them 0.26 and 0.19, behind
   // 255000 three quarters; with 66000 before a second packet the game's thread waits for its
   // lock up to 1.5 to 3.7 ms, and up to 10 ms with 255000.
   static constexpr long long kSilentPacketNanoseconds = 30;

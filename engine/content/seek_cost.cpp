@@ -5,7 +5,11 @@
 
 #include "engine/content/content_file.h"
 
-std::string SeekCost::page(int64_t granule) {
+std::string SeekCost::page(int64_t granule, long bytes) {
+  if (granule != -1 && audio_bytes_ <= ContentBudget::kSeekReadBytes) {
+    fenceposts_.push_back({granule, audio_bytes_});
+  }
+  audio_bytes_ += bytes;
   // The decoder takes a position of -1 as none.
   pages_without_granule_ = granule == -1 ? pages_without_granule_ + 1 : 0;
   longest_run_ = std::max(longest_run_, pages_without_granule_);
@@ -30,6 +34,18 @@ int64_t SeekCost::nanoseconds(int channels, int long_block) const {
              ContentBudget::kSeekNanosecondsPerBlockSample +
          largest_packet_ * ContentBudget::kSeekNanosecondsPerPacketByte +
          longest_run_ * ContentBudget::kSeekNanosecondsPerPageWithoutGranule;
+}
+
+// The decoder bisects to 64 KB before its guess, and reads every page on from the start of a
+// stream shorter than that: at most the bytes before the first page that ends past the sample.
+int64_t SeekCost::reading_nanoseconds(int64_t sample) const {
+  long long bytes = ContentBudget::kSeekReadBytes;
+  for (const Fencepost& post : fenceposts_) {
+    if (post.granule < sample) continue;
+    bytes = std::min(bytes, post.bytes_before);
+    break;
+  }
+  return bytes * ContentBudget::kSeekNanosecondsPerByteRead;
 }
 
 std::string SeekCost::LoopRefusal(double seconds, int64_t seek_nanoseconds) {

@@ -35,6 +35,7 @@ const int kTypeBits = 16;
 const int kBookBits = 8;
 const uint64_t kFloor0 = 0;
 const uint64_t kFloor1 = 1;
+const uint64_t kResidue0 = 0;
 const uint64_t kLastResidueType = 2;
 const int kFloor0OrderBits = 8, kFloor0RateBits = 16, kFloor0BarkBits = 16;
 const int kFloor0AmplitudeBits = 6, kFloor0OffsetBits = 8, kFloor0BookCountBits = 4;
@@ -76,7 +77,9 @@ class Bits {
 struct Codebook {
   uint64_t entries;
   uint64_t dimensions;
-  bool has_values;  // a lookup, which floor 0 and the residues' stages decode vectors from
+  bool has_values;     // a lookup, which floor 0 and the residues' stages decode vectors from
+  bool has_codewords;  // entries in use, which the decoder sets the codebook up for
+  bool lattice = false;
 };
 
 // The bits it takes to write the number.
@@ -93,9 +96,11 @@ uint64_t power_upto(uint64_t base, uint64_t exponent, uint64_t most) {
   return power <= most ? power : most + 1;
 }
 
-// The greatest number whose power of dimensions is no more than entries.
+// The greatest number whose power of dimensions is no more than entries; the decoder reads none
+// for no dimensions.
 uint64_t lookup1_values(uint64_t entries, uint64_t dimensions) {
   uint64_t values = 0;
+  if (dimensions == 0) return 0;
   while (power_upto(values + 1, dimensions, entries) <= entries) ++values;
   return values;
 }
@@ -130,6 +135,8 @@ class CodewordTree {
     used_ += count;
     last_length_ = length;
   }
+
+  bool empty() const { return used_ == 0; }
 
   std::string refusal() const {
     const uint64_t whole = uint64_t{1} << kLongestCodeword;
@@ -174,6 +181,7 @@ std::string read_lookup(Bits& bits, Codebook& book) {
   if (type != kLookupLattice && type != kLookupEvery) {
     return "has lookup type " + std::to_string(type) + ", which Vorbis does not have";
   }
+  book.lattice = type == kLookupLattice;
   bits.read(kLookupFloatBits);  // the least value
   bits.read(kLookupFloatBits);  // the step between values
   const int value_bits = static_cast<int>(bits.read(kValueBitsBits)) + 1;
@@ -192,7 +200,6 @@ std::string read_codebook(Bits& bits, Codebook& book) {
   book.dimensions = bits.read(kDimensionsBits);
   book.entries = bits.read(kEntriesBits);
   if (bits.cut()) return "is cut short";
-  if (book.dimensions == 0) return "has no dimensions";
   if (book.entries > ContentBudget::kCodebookEntries) {
     return "has " +
            more_than(book.entries, "entries", ContentBudget::kCodebookEntries, "a codebook");
@@ -211,6 +218,7 @@ std::string read_codebook(Bits& bits, Codebook& book) {
   }
   if (bits.cut()) return "is cut short";
   if (refusal.empty()) refusal = tree.refusal();
+  book.has_codewords = !tree.empty();
   if (refusal.empty()) refusal = read_lookup(bits, book);
   if (refusal.empty() && bits.cut()) refusal = "is cut short";
   return refusal;
@@ -282,6 +290,8 @@ class SetupReader {
     if (refusal.empty()) refusal = read_mappings();
     if (refusal.empty()) refusal = read_modes(modes);
     if (refusal.empty()) refusal = read_framing();
+    if (refusal.empty()) refusal = hang_refusal();
+    if (refusal.empty()) refusal = divides_by_none_;
     if (!refusal.empty()) return refusal;
     cost.entries += cost_.entries;
     cost.values += cost_.values;
@@ -291,6 +301,20 @@ class SetupReader {
   }
 
  private:
+  // As it sets a codebook up, once the whole header is taken, the decoder looks for a lattice's
+  // side as the greatest number whose power of the dimensions is within the entries, which for
+  // no dimensions it never finds.
+  std::string hang_refusal() const {
+    for (size_t number = 0; number < books_.size(); ++number) {
+      const Codebook& book = books_[number];
+      if (!book.lattice || book.dimensions > 0 || !book.has_codewords) continue;
+      return numbered("codebook", number) +
+             " has a lattice of values over no dimensions, on which the decoder would hang as it "
+             "sets the stream up";
+    }
+    return "";
+  }
+
   std::string read_codebooks() {
     const uint64_t count = bits_.count(kCodebookCountBits);
     if (bits_.cut()) return "the setup header is cut short";
@@ -350,7 +374,8 @@ class SetupReader {
     for (uint64_t i = 0; i < books; ++i) {
       const uint64_t book = bits_.read(kBookBits);
       if (bits_.cut()) return "";
-      const std::string refusal = value_book_refusal(book);
+      std::string refusal = value_book_refusal(book);
+      if (refusal.empty()) refusal = dimensions_refusal("uses", book);
       if (!refusal.empty()) return refusal;
     }
     return "";
@@ -422,7 +447,7 @@ class SetupReader {
       if (type > kLastResidueType && !bits_.cut()) {
         return numbered("residue", number) + " " + not_in_vorbis("type", type);
       }
-      std::string refusal = read_residue(number);
+      std::string refusal = read_residue(number, type);
       if (refusal.empty()) refusal = over_stream_budget(cost_, books_.size(), number + 1);
       if (!refusal.empty()) return refusal;
     }
@@ -431,7 +456,7 @@ class SetupReader {
 
   // The decode map is weighed from the class codebook, which the decoder refuses when the
   // classifications over its dimensions outnumber its entries.
-  std::string read_residue(uint64_t number) {
+  std::string read_residue(uint64_t number, uint64_t type) {
     bits_.read(kResidueBoundBits);  // begin
     bits_.read(kResidueBoundBits);  // end
     bits_.read(kResidueBoundBits);  // partition size
@@ -454,7 +479,12 @@ class SetupReader {
     for (const uint64_t book : stage_books) {
       const std::string refusal = value_book_refusal(book);
       if (!refusal.empty()) return residue + " " + refusal;
+      if (type == kResidue0 && divides_by_none_.empty()) {
+        divides_by_none_ = stage_dimensions_refusal(number, book);
+      }
     }
+    const std::string classes = dimensions_refusal("is classified by", class_book);
+    if (!classes.empty()) return residue + " " + classes;
     const Codebook& book = books_[class_book];
     const uint64_t map_entries = power_upto(classifications, book.dimensions, book.entries);
     if (map_entries > book.entries) {
@@ -465,6 +495,21 @@ class SetupReader {
     cost_.map_entries += map_entries;
     cost_.map_values += map_entries * book.dimensions;
     return "";
+  }
+
+  // Floor 0 and a residue's classes read vectors of a codebook's dimensions, and the decoder
+  // takes no codebook of none there.
+  std::string dimensions_refusal(const char* verb, uint64_t book) const {
+    if (books_[book].dimensions > 0) return "";
+    return std::string(verb) + " " + numbered("codebook", book) + ", which has no dimensions";
+  }
+
+  // The decoder takes a stage's codebook of no dimensions, but a residue of type 0 divides its
+  // partitions by them as it decodes one.
+  std::string stage_dimensions_refusal(uint64_t residue, uint64_t book) const {
+    if (books_[book].dimensions > 0 || !books_[book].has_codewords) return "";
+    return numbered("residue", residue) + " of type 0 decodes by " + numbered("codebook", book) +
+           ", which has no dimensions, and the decoder would divide by them";
   }
 
   // Floor 0 and the residues' stages decode vectors from a codebook's values.
@@ -564,6 +609,7 @@ class SetupReader {
   uint64_t residues_ = 0;
   uint64_t mappings_ = 0;
   Cost cost_;
+  std::string divides_by_none_;  // what the decoder takes, but fails on as it decodes
 };
 
 }  // namespace

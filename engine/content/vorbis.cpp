@@ -54,7 +54,7 @@ bool is_identification(const ogg_packet& packet) {
          std::memcmp(packet.packet, kIdentificationPacket, kMagicBytes) == 0;
 }
 
-// The mixer converts from 1 to 8 channels, and a rate far from its own costs it a moment per
+// The mixer converts from 1 to 8 channels, and a rate far below its own costs it a moment per
 // read; the decoder takes blocks of 64 to 8192 samples, the long no shorter than the short.
 std::string read_identification(const ogg_packet& packet, Format& format) {
   if (packet.bytes < kIdentificationBytes) return "the identification header is cut short";
@@ -75,8 +75,8 @@ std::string read_identification(const ogg_packet& packet, Format& format) {
            number(ContentBudget::kMostMusicChannels);
   }
   if (rate < ContentBudget::kLowestMusicRate || rate > ContentBudget::kHighestMusicRate) {
-    return number(rate) + " Hz, where the mixer takes " + number(ContentBudget::kLowestMusicRate) +
-           " to " + number(ContentBudget::kHighestMusicRate) + " Hz";
+    return number(rate) + " Hz, outside the " + number(ContentBudget::kLowestMusicRate) + " to " +
+           number(ContentBudget::kHighestMusicRate) + " Hz the game plays";
   }
   if (format.short_block < kShortestBlock || format.long_block < format.short_block ||
       format.long_block > kLongestBlock) {
@@ -117,6 +117,7 @@ struct Track {
     int64_t to = 0;
     int times = 0;
   };
+  SeekCost first_seek;  // the first stream's, where a loop seeks to
   // Each Vorbis stream the decoder plays: its format, the frames of its packets, to read them
   // again as the mixer loops, and its length.
   struct Played {
@@ -184,7 +185,8 @@ class StreamReader {
     last_page_ = page_number;
     if (!audio_page || ignored_) return "";
     if (!packet_ends) track.silent.page();
-    const std::string costly = seek_cost_.page(ogg_page_granulepos(&page));
+    const std::string costly =
+        seek_cost_.page(ogg_page_granulepos(&page), page.header_len + page.body_len);
     if (costly.empty()) take_granule(ogg_page_granulepos(&page), page_number);
     return costly;
   }
@@ -203,6 +205,7 @@ class StreamReader {
     if (!track.pcm_total_overflows) track.pcm_total += length_.length();
     track.seek_nanoseconds = std::max(track.seek_nanoseconds,
                                       seek_cost_.nanoseconds(format_.channels, format_.long_block));
+    if (starts_track_) track.first_seek = seek_cost_;
   }
 
   int stream() const { return stream_number_; }
@@ -400,9 +403,9 @@ std::string length_refusal(const Track& track) {
   const std::string rate = " at " + number(track.first_rate) + " Hz";
   if (loop.loops) {
     const int64_t length = loop.end - loop.start;
-    const std::string seeks =
-        SeekCost::LoopRefusal(static_cast<double>(length) / static_cast<double>(track.first_rate),
-                              track.seek_nanoseconds);
+    const std::string seeks = SeekCost::LoopRefusal(
+        static_cast<double>(length) / static_cast<double>(track.first_rate),
+        track.seek_nanoseconds + track.first_seek.reading_nanoseconds(loop.start));
     if (seeks.empty()) return "";
     return "its loop from sample " + std::to_string(loop.start) + " to " +
            std::to_string(loop.end) + " lasts " + samples(length) + rate + seeks;

@@ -316,6 +316,9 @@ TEST_F(AudioTest, TracksOfTheEncoderAtItsExtremesLoadAndPlay) {
   const std::vector<Case> cases = {
       {"96khz-stereo-q10.ogg", {96000, 2, "-q 10"}, 500, ""},
       {"8khz-mono-q-1.ogg", {8000, 1, "-q -1"}, 500, ""},
+      {"6khz-stereo.ogg", {6000, 2, ""}, 3000, ""},
+      {"4khz-mono.ogg", {4000, 1, ""}, 3000, ""},
+      {"1khz-mono-looped.ogg", {1000, 1, "-c LOOPSTART=1000 -c LOOPEND=2000"}, 3000, ""},
       {"six-channels-q10.ogg", {48000, 6, "-q 10"}, 500, ""},
       {"long-comment.ogg", {44100, 2, "-c COMMENT=" + std::string(63700, 'x')}, 500, ""},
       {"loop-to-the-end.ogg", {44100, 2, "-c LOOPSTART=88200 -c LOOPEND=132300"}, 3000, ""},
@@ -326,6 +329,15 @@ TEST_F(AudioTest, TracksOfTheEncoderAtItsExtremesLoadAndPlay) {
        "its loop from sample 44100 to 44101 lasts 1 sample at 44100 Hz, and the mixer would seek "
        "back 44100 times a second to play it on, which would take it more than a tenth of a "
        "core"},
+      {"loop-of-45-in-8-channels-at-the-start.ogg",
+       {44100, 8, "-q 5 -c LOOPSTART=0 -c LOOPLENGTH=45"},
+       3000,
+       ""},
+      {"loop-of-60-in-8-channels-a-second-in.ogg",
+       {44100, 8, "-q 10 -c LOOPSTART=44100 -c LOOPLENGTH=60"},
+       3000,
+       "its loop from sample 44100 to 44160 lasts 60 samples at 44100 Hz, and the mixer would seek "
+       "back 735 times a second to play it on, which would take it more than a tenth of a core"},
       {"clip-of-28-ms.ogg", {44100, 2, ""}, 28, ""},
       {"clip-of-28-ms-in-8-channels.ogg", {48000, 8, "-q 10"}, 28, ""},
   };
@@ -365,7 +377,7 @@ TEST_F(AudioTest, MusicWhoseHeadersCostTooMuchIsRefusedWithItsCause) {
        "stream 2: residue 0 has 65536 decode map entries in all, more than the 16384 a stream's "
        "residues may have"},
       {"one-hertz.ogg", test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {1}),
-       "1 Hz, where the mixer takes 8000 to 192000 Hz"},
+       "1 Hz, outside the 1000 to 192000 Hz the game plays"},
       {"nine-channels.ogg", test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, {44100, 9}),
        "9 channels, where the mixer takes 1 to 8"},
   };
@@ -464,7 +476,7 @@ TEST_F(AudioTest, MusicWhoseEmptyPacketsWouldKeepTheMixerBusyIsRefusedInOneLine)
             "packets that give no sound, which the decoder would walk at every pass, 690 times a "
             "second, more than a tenth of a core\n");
   EXPECT_FALSE(audio->music_playing());
-  ExpectPlaysOnOrIsRefused({"bound.ogg", looped(3692), ""});
+  ExpectPlaysOnOrIsRefused({"bound.ogg", looped(3921), ""});
 }
 
 TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {

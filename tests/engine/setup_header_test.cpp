@@ -258,4 +258,45 @@ TEST_F(SetupHeaderTest, FieldsTheDecoderTakesPass) {
   Check(cases);
 }
 
+// libvorbis takes a codebook of no dimensions where it decodes whole entries (floor 1, or a
+// codebook nothing uses) and where it adds no values (a residue of type 1 or 2, whose vectors then
+// end at once), and refuses one where it reads vectors of them (floor 0, a residue's classes).
+TEST_F(SetupHeaderTest, CodebooksOfNoDimensionsAreTakenWhereTheDecoderTakesThem) {
+  const Codebook none{2, 0};
+  Codebook values_of_none{2, 0};
+  values_of_none.every_value = true;
+  const Codebook lattice_of_none{2, 0, true};
+  SetupFields floor1 = Floor1OfAPost();
+  floor1.class_book = 1;
+  floor1.subclass_book = 1;
+  SetupFields floor0 = Floor0();
+  floor0.floor0_books = {1};
+  Check({
+      {"a codebook nothing uses", Track({{2}, none}), ""},
+      {"floor 1's class and subclass codebook", Track({{2}, none}, {}, floor1), ""},
+      {"a residue's stage codebook, of type 1", Track({{2}, values_of_none}, {{1, 0, {1}, 1}}), ""},
+      {"a residue's stage codebook, of type 2", Track({{2}, values_of_none}, {{1, 0, {1}, 2}}), ""},
+      {"a lattice of no entries in use", Track({{2}, {2, 0, true, {0, 0}}}), ""},
+      {"floor 0's codebook", Track({{2}, values_of_none}, {}, floor0),
+       "floor 0 uses codebook 1, which has no dimensions"},
+      {"a residue's class codebook", Track({{2}, none}, {{1, 1}}),
+       "residue 0 is classified by codebook 1, which has no dimensions"},
+  });
+  // The mixer would never come back from these: the game alone is asked.
+  const std::vector<Case> refused = {
+      {"a lattice", Track({{2}, lattice_of_none}),
+       "codebook 1 has a lattice of values over no dimensions, on which the decoder would hang "
+       "as it sets the stream up"},
+      {"a lattice as a residue's stage codebook", Track({{2}, lattice_of_none}, {{1, 0, {1}, 1}}),
+       "codebook 1 has a lattice of values over no dimensions, on which the decoder would hang "
+       "as it sets the stream up"},
+      {"a residue's stage codebook, of type 0", Track({{2}, values_of_none}, {{1, 0, {1}, 0}}),
+       "residue 0 of type 0 decodes by codebook 1, which has no dimensions, and the decoder "
+       "would divide by them"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
+  }
+}
+
 }  // namespace

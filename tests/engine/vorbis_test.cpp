@@ -109,7 +109,9 @@ TEST(Vorbis, AMalformedOrCutCodebookIsRefusedWithItsCause) {
        "codebook 1 is cut short"},
       {"cut in its lookup type", test::VorbisStream(setup.substr(0, first_codebook + 9), 1),
        "codebook 0 is cut short"},
-      {"no dimensions", Stream({{2}, {2, 0}}), "codebook 1 has no dimensions"},
+      {"a lattice of no dimensions", Stream({{2}, {2, 0, true}}),
+       "codebook 1 has a lattice of values over no dimensions, on which the decoder would hang as "
+       "it sets the stream up"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Vorbis::Refusal(c.bytes, Vorbis::Device{}), c.refusal) << c.label;
@@ -124,6 +126,7 @@ TEST(Vorbis, WithinTheBudgetNothingIsRefused) {
       {"light codebooks after a long comment",
        test::VorbisStream(test::VorbisSetup({{2}}), 1, 100000), ""},
       {"8 kHz", Shaped({8000, 1, 8, 8, 40}), ""},
+      {"1 kHz", Shaped({1000, 1, 8, 8, 40}), ""},
       {"192 kHz in 8 channels", Shaped({192000, 8, 11, 11, 100}), ""},
       {"a loop of a quarter of a second to the end",
        Tagged({"LOOPSTART=" + std::to_string(22272 - 11025), "LOOPEND=22272"}), ""},
@@ -155,13 +158,13 @@ TEST(Vorbis, FormatsTheMixerCannotConvertAreRefused) {
       {"no channels", Shaped({44100, 0}), "0 channels, where the mixer takes 1 to 8"},
       {"9 channels", Shaped({44100, 9}), "9 channels, where the mixer takes 1 to 8"},
       {"255 channels", Shaped({44100, 255}), "255 channels, where the mixer takes 1 to 8"},
-      {"1 Hz", Shaped({1}), "1 Hz, where the mixer takes 8000 to 192000 Hz"},
-      {"just under 8 kHz", Shaped({7999}), "7999 Hz, where the mixer takes 8000 to 192000 Hz"},
+      {"1 Hz", Shaped({1}), "1 Hz, outside the 1000 to 192000 Hz the game plays"},
+      {"just under 1 kHz", Shaped({999}), "999 Hz, outside the 1000 to 192000 Hz the game plays"},
       {"just over 192 kHz", Shaped({192001, 1, 11, 11}),
-       "192001 Hz, where the mixer takes 8000 to 192000 Hz"},
-      {"4 MHz", Shaped({4194302}), "4194302 Hz, where the mixer takes 8000 to 192000 Hz"},
+       "192001 Hz, outside the 1000 to 192000 Hz the game plays"},
+      {"4 MHz", Shaped({4194302}), "4194302 Hz, outside the 1000 to 192000 Hz the game plays"},
       {"the largest rate", Shaped({4294967295u}),
-       "4294967295 Hz, where the mixer takes 8000 to 192000 Hz"},
+       "4294967295 Hz, outside the 1000 to 192000 Hz the game plays"},
       {"blocks too short", Shaped({44100, 1, 5, 11}),
        "blocks of 32 and 2048 samples, where Vorbis has 64 to 8192, the long no shorter than the "
        "short"},
@@ -501,16 +504,13 @@ TEST(Vorbis, WhatGivesNoSoundIsRefusedWhereTheDecoderWouldWalkTooMuchOfIt) {
       "than 2 ms";
   const std::string pass = ", which the decoder would walk at every pass, ";
   const std::vector<Case> cases = {
-      {"3693 empty packets in a loop of 64 samples", Silent(3693, 0, kFirst64),
-       "its loop from sample 0 to 64 holds 3693 packets that give no sound" + pass +
-           "690 times a second, more than a tenth of a core"},
-      {"1385 empty pages in a loop of 64 samples", Silent(0, 1385, kFirst64),
-       "its loop from sample 0 to 64 holds 1385 pages that give no sound" + pass +
-           "690 times a second, more than a tenth of a core"},
-      {"3693 packets the decoder skips, of one byte that is no audio",
-       Silent(3693, 0, kFirst64, 35, true),
-       "its loop from sample 0 to 64 holds 3693 packets that give no sound" + pass +
-           "690 times a second, more than a tenth of a core"},
+      {"3922 empty packets in a loop of 64 samples, 17 passes of it in a read",
+       Silent(3922, 0, kFirst64), "it has 66674 packets that give no sound within 23 ms" + read},
+      {"1471 empty pages in a loop of 64 samples", Silent(0, 1471, kFirst64),
+       "it has 25007 pages that give no sound within 23 ms" + read},
+      {"3922 packets the decoder skips, of one byte that is no audio",
+       Silent(3922, 0, kFirst64, 35, true),
+       "it has 66674 packets that give no sound within 23 ms" + read},
       {"14487 pages of 255 empty packets", Silent(14487 * 255, 0, kFirst64),
        "its loop from sample 0 to 64 holds 3694185 packets that give no sound" + pass +
            "690 times a second, more than a tenth of a core"},
@@ -562,8 +562,8 @@ TEST(Vorbis, WhatGivesNoSoundWithinTheBoundsIsNotRefused) {
   const std::vector<Case> cases = {
       {"an encoder's track", test::ReadFile(encoded), ""},
       {"a few empty packets and pages", Silent(10, 3), ""},
-      {"3692 empty packets in a loop of 64 samples", Silent(3692, 0, kFirst64), ""},
-      {"1384 empty pages in a loop of 64 samples", Silent(0, 1384, kFirst64), ""},
+      {"3921 empty packets in a loop of 64 samples", Silent(3921, 0, kFirst64), ""},
+      {"1470 empty pages in a loop of 64 samples", Silent(0, 1470, kFirst64), ""},
       {"60000 empty packets behind a tenth of a second", Silent(60000, 0), ""},
   };
   for (const Case& c : cases)

@@ -580,8 +580,8 @@ INSTANTIATE_TEST_SUITE_P(
                      TrackOfOneHertz,
                      {},
                      0,
-                     "Couldn't load music content/title.ogg: 1 Hz, where the mixer takes 8000 to "
-                     "192000 Hz",
+                     "Couldn't load music content/title.ogg: 1 Hz, outside the 1000 to 192000 Hz "
+                     "the game plays",
                      nullptr},
         HostileStart{"MusicOfTinyBlocks",
                      "title.ogg",

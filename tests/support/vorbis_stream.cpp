@@ -48,8 +48,9 @@ int ilog(uint32_t value) {
   return bits;
 }
 
-// The greatest number whose power of dimensions is no more than entries.
+// The greatest number whose power of dimensions is no more than entries; none for no dimensions.
 uint32_t lattice_values(uint32_t entries, uint32_t dimensions) {
+  if (dimensions == 0) return 0;
   uint32_t values = 1;
   while (std::pow(values + 1.0, dimensions) <= entries) ++values;
   return values;
@@ -75,12 +76,15 @@ void put_codebook(BitWriter& bits, const Codebook& book) {
   } else {
     put_lengths(bits, book.lengths);
   }
-  if (!book.lattice) {
+  if (!book.lattice && !book.every_value) {
     bits.put(0, 4);
     return;
   }
-  bits.put(1, 4).put(0, 32).put(0, 32).put(0, 4).put(0, 1);  // values of 1 bit, no sequence
-  for (uint32_t i = 0; i < lattice_values(entries, book.dimensions); ++i) bits.put(0, 1);
+  bits.put(book.lattice ? 1 : 2, 4);
+  bits.put(0, 32).put(0, 32).put(0, 4).put(0, 1);  // values of 1 bit, no sequence
+  const uint32_t values =
+      book.lattice ? lattice_values(entries, book.dimensions) : entries * book.dimensions;
+  for (uint32_t i = 0; i < values; ++i) bits.put(0, 1);
 }
 
 void put_floor0(BitWriter& bits, const SetupFields& fields) {

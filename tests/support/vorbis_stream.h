@@ -17,6 +17,7 @@ struct Codebook {
   // If given, each entry's codeword length in place of entries, 0 for an entry not used (which
   // makes the codebook sparse).
   std::vector<uint32_t> lengths = {};
+  bool every_value = false;  // with a value for each dimension of each entry (lookup type 2)
 };
 
 // A residue the setup header declares after the codebooks: classified over codebook class_book.
