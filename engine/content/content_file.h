@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <string>
 
 // What one content file may cost, whatever it holds. The game's own files are far inside it (the
@@ -66,6 +67,19 @@ struct ContentBudget {
   // without a granule position, ten times what such a packet crosses in full pages.
   static constexpr long kMostAudioPacketBytes = 72 * 1024;
   static constexpr int kMostPagesWithoutGranule = 10;
+  // Between two pages of a stream played, other streams' pages and bytes that are no page, which
+  // the decoder's page sync reads through and checks, a false start of a page over all the bytes
+  // it claims. A seek that lands among them reads on to the next page of the stream, and where
+  // that page is past its target backs up 64 KB at a time and reads again: its cost grows with
+  // the square of the run. Measured on title.ogg, a seek aimed just past the run costs 2 ns more
+  // per byte of one-byte pages at 64 KB, 5 at 256 KB, 8 at 1 MB, and 1.2 ns per byte checked of
+  // false pages; zeros cost nothing. Streams multiplexed page by page (oggenc's, of 4 to 8 KB a
+  // page) leave a page or two between: sixty-four times that is allowed, which adds 1.3 ms to a
+  // seek, and is counted in every seek's cost above. In all, the sync may check 16 MB of them as
+  // the game reads the track, about 20 ms.
+  static constexpr uint64_t kMostForeignBytes = 256 * 1024;
+  static constexpr long long kSeekNanosecondsPerForeignByte = 5;
+  static constexpr uint64_t kMostTrackForeignBytes = 16 * 1024 * 1024;
   // Setting a stream up costs the decoder up to 13 ns for each sample of its two transforms and
   // of its channels' buffers (blocks of 64 and 8192 samples: 80 us in 1 channel, 750 us in 8 where
   // the buffers are mapped afresh), at its start and again at every change of stream as a chain
