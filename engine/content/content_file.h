@@ -67,16 +67,17 @@ struct ContentBudget {
   // without a granule position, ten times what such a packet crosses in full pages.
   static constexpr long kMostAudioPacketBytes = 72 * 1024;
   static constexpr int kMostPagesWithoutGranule = 10;
-  // Between two pages of a stream played, other streams' pages and bytes that are no page, which
-  // the decoder's page sync reads through and checks, a false start of a page over all the bytes
-  // it claims. A seek that lands among them reads on to the next page of the stream, and where
-  // that page is past its target backs up 64 KB at a time and reads again: its cost grows with
-  // the square of the run. Measured on title.ogg, a seek aimed just past the run costs 2 ns more
-  // per byte of one-byte pages at 64 KB, 5 at 256 KB, 8 at 1 MB, and 1.2 ns per byte checked of
-  // false pages; zeros cost nothing. Streams multiplexed page by page (oggenc's, of 4 to 8 KB a
-  // page) leave a page or two between: sixty-four times that is allowed, which adds 1.3 ms to a
-  // seek, and is counted in every seek's cost above. In all, the sync may check 16 MB of them as
-  // the game reads the track, about 20 ms.
+  // Between two pages of a stream played lie other streams' pages and bytes that are no page,
+  // which the decoder's page sync reads through and checks, a false start of a page over all the
+  // bytes it claims. A seek that lands among them reads on to the next page of the stream, and
+  // where that page is past its target backs up 64 KB at a time and reads again: its cost grows
+  // with the square of the run. Measured on title.ogg, a seek aimed just past the run costs 2 ns
+  // more per byte of one-byte pages at 64 KB, 5 at 256 KB and 8 at 1 MB, and 1.2 ns per byte
+  // checked of false pages; zeros cost nothing. oggenc's pages reach 22 KB (q10, 8 channels), and
+  // three of its streams multiplexed page by page leave at most 26 KB between two pages of one:
+  // ten times that is allowed, which adds at most 1.3 ms to a seek, counted in each seek's cost
+  // above so that a short loop over it is refused. In all, as the game reads the track, the sync
+  // may check 16 MB of them, about 20 ms; a real track's weigh no more than the file.
   static constexpr uint64_t kMostForeignBytes = 256 * 1024;
   static constexpr long long kSeekNanosecondsPerForeignByte = 5;
   static constexpr uint64_t kMostTrackForeignBytes = 16 * 1024 * 1024;
