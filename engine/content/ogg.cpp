@@ -13,6 +13,8 @@ const int kOggVersion = 0;
 // A page's header up to its segment table, whose size is the header's last byte.
 const size_t kPageHeaderBytes = 27;
 const size_t kVersionAt = 4;
+const size_t kHeaderTypeAt = 5;
+const unsigned char kFirstPageFlag = 0x02;
 const size_t kSerialAt = 14;
 const size_t kPageNumberAt = 18;
 const size_t kSegmentCountAt = 26;
@@ -148,12 +150,16 @@ class TrackScan {
   }
 
   // Past the most that may lie between two pages, only a look at what may be another page of the
-  // stream played tells trailing bytes from a track cut in two; a check would cost as much again.
+  // stream played, or the first of a stream chained after it, tells trailing bytes from a track
+  // cut in two; a check would cost as much again.
   uint64_t next_played_start() const {
     for (size_t at = bytes_.find(kCapture, at_); at != std::string_view::npos;
          at = bytes_.find(kCapture, at + 1)) {
       if (!StartsAPage(bytes_, at)) return 0;
-      if (static_cast<int>(LittleEndian32(bytes_, at + kSerialAt)) == played_.serial()) return at;
+      const bool first = (ByteAt(bytes_, at + kHeaderTypeAt) & kFirstPageFlag) != 0;
+      if (first || static_cast<int>(LittleEndian32(bytes_, at + kSerialAt)) == played_.serial()) {
+        return at;
+      }
     }
     return 0;
   }

@@ -360,7 +360,7 @@ std::string foreign_refusal(const Ogg::PageRun& run, int stream, long last_page)
                               " bytes of other streams' pages or of no page, as the decoder's "
                               "page sync reads and checks them, follow its page " +
                               std::to_string(last_page);
-  return in_stream(foreign + ", before what starts as another of its pages at byte " +
+  return in_stream(foreign + ", before what starts as a page of the track at byte " +
                        number(run.more_pages_at) +
                        ": more than the decoder may read through at each seek",
                    stream);

@@ -142,6 +142,7 @@ TEST_F(OggTrackTest, PagesArePlayedAsTheMixerPlaysThemOrRefusedForWhatTheyAre) {
   const std::string loop_of_10 = test::VorbisStream(
       test::VorbisSetup({{2}}), 1, 0, {44100, 1, 8, 11, 350, 20}, {"LOOPSTART=0", "LOOPEND=10"});
   const std::string among_300_kb = AmongForeignPages(track, 10, 300000, 255);
+  const std::string chained_after_300_kb = AmongForeignPages(track, 20, 300000, 255) + Paged(2);
   const std::string hole = ", a hole at which the mixer would stop the music";
   const std::string header_hole =
       ": a hole among its headers, at which the decoder would not open the track";
@@ -196,14 +197,21 @@ TEST_F(OggTrackTest, PagesArePlayedAsTheMixerPlaysThemOrRefusedForWhatTheyAre) {
        AmongForeignPages(track, 20, 300000, 255), "", Mixer::kPlays},
       {"300 KB of another stream's pages between two audio pages", among_300_kb,
        "more than 262144 bytes of other streams' pages or of no page, as the decoder's page sync "
-       "reads and checks them, follow its page 9, before what starts as another of its pages at "
+       "reads and checks them, follow its page 9, before what starts as a page of the track at "
        "byte " +
            std::to_string(among_300_kb.find(Page(track, 10))) +
            ": more than the decoder may read through at each seek",
        Mixer::kPlays},
+      {"a stream chained after 300 KB of another stream's pages", chained_after_300_kb,
+       "more than 262144 bytes of other streams' pages or of no page, as the decoder's page sync "
+       "reads and checks them, follow its page 19, before what starts as a page of the track at "
+       "byte " +
+           std::to_string(chained_after_300_kb.size() - track.size()) +
+           ": more than the decoder may read through at each seek",
+       Mixer::kPlays},
       {"6 false starts of pages between two audio pages", AmongFalsePages(4, 6),
        "more than 262144 bytes of other streams' pages or of no page, as the decoder's page sync "
-       "reads and checks them, follow its page 3, before what starts as another of its pages at "
+       "reads and checks them, follow its page 3, before what starts as a page of the track at "
        "byte 3024: more than the decoder may read through at each seek",
        Mixer::kPlays},
       {"5 false starts of pages between each two of 100 audio pages", AmongFalsePages(103, 5),
