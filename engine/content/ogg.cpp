@@ -150,12 +150,13 @@ class TrackScan {
   }
 
   // Past the most that may lie between two pages, only a look at what may be another page of the
-  // stream played, or the first of a stream chained after it, tells trailing bytes from a track
-  // cut in two; a check would cost as much again.
+  // stream played, or the first of a stream chained after it, of the version the decoder reads,
+  // tells trailing bytes from a track cut in two; a check would cost as much again.
   uint64_t next_played_start() const {
     for (size_t at = bytes_.find(kCapture, at_); at != std::string_view::npos;
          at = bytes_.find(kCapture, at + 1)) {
       if (!StartsAPage(bytes_, at)) return 0;
+      if (ByteAt(bytes_, at + kVersionAt) != kOggVersion) continue;
       const bool first = (ByteAt(bytes_, at + kHeaderTypeAt) & kFirstPageFlag) != 0;
       if (first || static_cast<int>(LittleEndian32(bytes_, at + kSerialAt)) == played_.serial()) {
         return at;

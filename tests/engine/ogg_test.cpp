@@ -58,6 +58,15 @@ TEST(Ogg, TheRunEndsBeforeOneStreamTooMany) {
   }
 }
 
+// "OggS" and 0xFF over and over: a false start of a page every 64 bytes, each claiming some 60 KB,
+// of another version.
+std::string FalsePages(size_t size) {
+  const std::string one = "OggS" + std::string(60, '\xFF');
+  std::string pages;
+  while (pages.size() < size) pages += one;
+  return pages;
+}
+
 // The track with the bytes given before its page of the index given.
 std::string InsertedBefore(const std::string& track, size_t index, const std::string& bytes) {
   size_t at = 0;
@@ -114,6 +123,11 @@ TEST(Ogg, TheTrackRunsToTheLastPageOfAStreamPlayed) {
        0},
       {"a chain of another stream after the track", track + other, track.size(), {}, 0},
       {"no Vorbis stream", other + "x", other.size(), {}, 0},
+      {"a megabyte of false starts of pages after the last page",
+       track + FalsePages(1 << 20),
+       track.size(),
+       {},
+       0},
   };
   for (const Case& c : cases) {
     const Ogg::PageRun run = Ogg::FindPageRun(c.bytes);
