@@ -141,7 +141,6 @@ class TrackScan {
     total_ += weight;
     if (total_ > ContentBudget::kMostTrackForeignBytes) {
       run_.over_total = true;
-      run_.more_pages_at = at_;
       return false;
     }
     if (!played_any_ || foreign_ <= ContentBudget::kMostForeignBytes) return true;

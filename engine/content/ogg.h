@@ -35,10 +35,11 @@ struct PageRun {
   // The most that lies between two pages of streams the decoder plays, other streams' pages and
   // junk, weighed as the sync reads and checks it.
   uint64_t longest_foreign = 0;
-  // Where the search for pages stopped, with more of the file to read: past the most that may lie
-  // between two pages, at what may start another page of a stream played; or past the most that
-  // may lie between them all. 0 when it read the file to its end.
+  // Where the search for pages stopped short of what may be more of the track: past the most that
+  // may lie between two pages, the start of what looks like a page of the stream played or of one
+  // chained after it; 0 when nothing past there looks like one, or it read the file to its end.
   uint64_t more_pages_at = 0;
+  // Whether it stopped past the most that may lie between the pages in all.
   bool over_total = false;
   bool empty() const { return begin == end; }
 };
