@@ -174,6 +174,7 @@ TEST_F(OggTrackTest, PagesArePlayedAsTheMixerPlaysThemOrRefusedForWhatTheyAre) {
        "its page 2 follows page 0" + header_hole, Mixer::kOpensNot},
       {"stream 2's page of headers dropped", Without(chain, 21),
        "stream 2: its page 2 follows page 0" + header_hole, Mixer::kOpensNot},
+      {"stream 1's end page dropped", Without(chain, 19), "", Mixer::kPlays},
       {"stream 2's audio page dropped", Without(chain, 30),
        "stream 2: its page 11 follows page 9" + hole, Mixer::kPlays},
       {"cut after its first page", track.substr(0, PageStart(track, 1)),
