@@ -1,5 +1,6 @@
 // What the game reads of a track before the mixer sees it, as the bytes around the track grow:
-// false pages after it, and before it within the decoder's first read. The cost should grow with
+// false pages or another stream's pages after it, and false pages before it within the
+// decoder's first read. The cost should grow with
 // the file alone, not with the file times the size of a page.
 //
 // And how long a real track of about 3.5 MB takes to start in the game, beside the plain mixer's
@@ -51,6 +52,17 @@ void BM_TrackBeforeFalsePages(benchmark::State& state) {
   Weigh(state, test::VorbisSilence(2000) + FalsePages(bytes));
 }
 BENCHMARK(BM_TrackBeforeFalsePages)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// A track multiplexed with another stream whose one-byte pages go on for the megabytes given
+// past the track's last page: the game leaves them out, after a look for more of the track.
+void BM_TrackBeforeOtherStreamsPages(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0)) * 1024 * 1024;
+  const int one_byte_page = 29;
+  Weigh(state,
+        test::Multiplexed({test::VorbisSilence(2000),
+                           test::NotVorbisStream(static_cast<int>(bytes / one_byte_page), 1, 99)}));
+}
+BENCHMARK(BM_TrackBeforeOtherStreamsPages)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The megabytes given of false pages alone, the first read's worth of them searched.
 void BM_FalsePagesAlone(benchmark::State& state) {

@@ -34,6 +34,8 @@ const int kLongestBlock = 8192;
 // Identification, comment, setup, then audio.
 const int kCommentPacket = 1;
 const int kSetupPacket = 2;
+// A lacing value below this ends a packet.
+const int kWholeSegment = 255;
 
 std::string number(uint64_t value) { return std::to_string(value); }
 
@@ -158,7 +160,8 @@ class StreamReader {
  public:
   // The stream counts from 1 in the order the streams start. One the decoder never reads is
   // passed by.
-  StreamReader(int serial, int stream, bool read) : stream_number_(stream), ignored_(!read) {
+  StreamReader(int serial, int stream, bool read)
+      : serial_(serial), stream_number_(stream), ignored_(!read) {
     ogg_stream_init(&stream_, serial);
     // As the decoder's: the first page in starts the count of pages, whatever its number.
     ogg_stream_reset(&stream_);
@@ -170,6 +173,7 @@ class StreamReader {
   // Why the stream is refused once the page is added, or empty.
   std::string add(ogg_page& page, Track& track) {
     if (ignored_) return "";
+    const std::string_view since = since_last_page(page);
     ogg_stream_pagein(&stream_, &page);
     const long page_number = ogg_page_pageno(&page);
     // The decoder counts audio from the page after the one that ends the headers.
@@ -178,7 +182,7 @@ class StreamReader {
     int got = 0;
     bool packet_ends = false;
     while (!ignored_ && (got = ogg_stream_packetout(&stream_, &packet)) != 0) {
-      const std::string refusal = got < 0 ? take_hole(page_number) : take(packet, track);
+      const std::string refusal = got < 0 ? take_hole(page_number, since) : take(packet, track);
       if (!refusal.empty()) return refusal;
       packet_ends = packet_ends || got > 0;
     }
@@ -208,7 +212,16 @@ class StreamReader {
     if (starts_track_) track.first_seek = seek_cost_;
   }
 
+  // Why the decoder would not open the track, its pages ending before its headers do; empty
+  // when they do not.
+  std::string headers_cut() const {
+    if (!vorbis_ || audio_started()) return "";
+    return "its pages end before its " + headers(packets_, kSetupPacket) +
+           ", and the decoder would not open the track";
+  }
+
   int stream() const { return stream_number_; }
+  long last_page() const { return last_page_; }
   // Whether its first packet is a Vorbis identification header, which the decoder picks a
   // stream by.
   bool vorbis() const { return vorbis_; }
@@ -216,13 +229,62 @@ class StreamReader {
  private:
   bool audio_started() const { return packets_ > kSetupPacket; }
 
+  // The bytes between the stream's last page and this one, which the sync passed by.
+  std::string_view since_last_page(const ogg_page& page) {
+    const unsigned char* last_end = last_end_;
+    last_end_ = page.body + page.body_len;
+    if (last_end == nullptr) return {};
+    return {reinterpret_cast<const char*>(last_end), static_cast<size_t>(page.header - last_end)};
+  }
+
   // libogg reports a page out of sequence as a hole, and the decoder gives it to the mixer, which
-  // stops the music. Only the hole before the first stream's audio goes unseen: the mixer starts
-  // the track by seeking there, and a seek starts the count of pages afresh.
-  std::string take_hole(long page_number) {
+  // stops the music; among the headers, the decoder does not open the track. Only the hole before
+  // the first stream's audio goes unseen: the mixer starts the track by seeking there, and a seek
+  // starts the count of pages afresh.
+  std::string take_hole(long page_number, std::string_view since) const {
     if (starts_track_ && packets_ == kSetupPacket + 1) return "";
-    return "its page " + std::to_string(page_number) + " follows page " +
-           std::to_string(last_page_) + ", a hole at which the mixer would stop the music";
+    std::string lost;
+    const std::string cause = hole_cause(page_number, since, lost);
+    if (audio_started()) return cause + ", a hole at which the mixer would stop the music";
+    return cause + (lost.empty() ? "" : ", and with it the " + lost) +
+           ": a hole among its headers, at which the decoder would not open the track";
+  }
+
+  // A page repeated, one whose check fails or of another version, or one missing; the headers
+  // that a page found in the bytes passed by held.
+  std::string hole_cause(long page_number, std::string_view since, std::string& lost) const {
+    const std::string page = "its page " + std::to_string(page_number);
+    if (page_number == last_page_) return page + " is repeated";
+    const long missing = last_page_ + 1;
+    const Ogg::LostPage found = Ogg::FindLostPage(since, serial_, missing);
+    if (page_number < last_page_ || !found.found) {
+      return page + " follows page " + std::to_string(last_page_);
+    }
+    lost = headers_on(found.segments);
+    const std::string lost_page = "its page " + std::to_string(missing);
+    if (found.version != 0) {
+      return lost_page + " is of Ogg version " + std::to_string(found.version) +
+             ", which the decoder passes by";
+    }
+    return lost_page + " fails its check";
+  }
+
+  // The headers whose packets a page's segments end or go on with, from the one being gathered.
+  std::string headers_on(std::string_view segments) const {
+    const auto ends_packet = [](char value) {
+      return static_cast<unsigned char>(value) < kWholeSegment;
+    };
+    const long ends =
+        static_cast<long>(std::count_if(segments.begin(), segments.end(), ends_packet));
+    const bool goes_on = segments.empty() || !ends_packet(segments.back());
+    const long last = packets_ + ends - (goes_on ? 0 : 1);
+    return headers(packets_, std::min<long>(last, kSetupPacket));
+  }
+
+  static std::string headers(long first, long last) {
+    if (first < kCommentPacket || last < first) return "";
+    if (first == last) return first == kCommentPacket ? "comment header" : "setup header";
+    return "comment and setup headers";
   }
 
   std::string take(const ogg_packet& packet, Track& track) {
@@ -302,12 +364,14 @@ class StreamReader {
   }
 
   ogg_stream_state stream_;
+  const int serial_;
   const int stream_number_;
   bool ignored_;
   long packets_ = 0;
   bool vorbis_ = false;
   bool starts_track_ = false;  // the first the decoder plays
   long last_page_ = -1;
+  const unsigned char* last_end_ = nullptr;  // of its last page, in the file
   Format format_;
   SetupHeader::Modes modes_;
   SeekCost seek_cost_;
@@ -320,18 +384,51 @@ class StreamReader {
   Track::StepBack step_back_;
 };
 
+// What lies between a track's pages that the decoder would read through too slowly, or that
+// may hide more of the track, where the search for its pages stopped.
+std::string foreign_refusal(const Ogg::PageRun& run, int stream, long last_page) {
+  if (run.over_total) {
+    return "other streams' pages and bytes that are no page lie among its pages, which the "
+           "decoder's page sync would read and check as more than " +
+           number(ContentBudget::kMostTrackForeignBytes) + " bytes in all";
+  }
+  if (run.more_pages_at == 0) return "";
+  const std::string foreign = "more than " + number(ContentBudget::kMostForeignBytes) +
+                              " bytes of other streams' pages or of no page, as the decoder's "
+                              "page sync reads and checks them, follow its page " +
+                              std::to_string(last_page);
+  return in_stream(foreign + ", before what starts as a page of the track at byte " +
+                       number(run.more_pages_at) +
+                       ": more than the decoder may read through at each seek",
+                   stream);
+}
+
+// A page of a stream played again after its end page, which the decoder takes for a hole; one
+// that follows it, numbered on, it plays.
+std::string after_end(long page_number, long end_page) {
+  if (page_number > end_page) return "";
+  return "its page " + std::to_string(page_number) +
+         " is repeated after its end page, a hole at which the mixer would stop the music";
+}
+
 // Streams whose first pages come one after another are played together, and of those the decoder
 // reads only the first Vorbis stream; the next first page after others starts the next group.
-std::string read_pages(std::string_view run, Track& track) {
-  Ogg::RunPages pages(run);
+std::string read_pages(std::string_view bytes, const Ogg::PageRun& run, Track& track) {
+  Ogg::RunPages pages(bytes, run);
   std::map<int, std::unique_ptr<StreamReader>> reading;  // by serial number
+  std::map<int, std::pair<int, long>> ended;  // streams played, by serial: number and end page
   ogg_page page;
   bool after_first_page = false;
   bool group_has_vorbis = false;
+  int last_stream = 1;  // the stream of the last page played, and its number
+  long last_page = 0;
   while (pages.next(page)) {
     const int serial = ogg_page_serialno(&page);
     const bool first_page = ogg_page_bos(&page) != 0;
-    if (first_page && !after_first_page) group_has_vorbis = false;
+    if (first_page && !after_first_page) {
+      group_has_vorbis = false;
+      ended.clear();
+    }
     after_first_page = first_page;
     // A page that claims to start a stream whose headers are being read still carries them.
     const bool starts = first_page && reading.count(serial) == 0;
@@ -339,17 +436,35 @@ std::string read_pages(std::string_view run, Track& track) {
       reading[serial] = std::make_unique<StreamReader>(serial, ++track.streams, !group_has_vorbis);
     }
     const auto reader = reading.find(serial);
+    const auto over = ended.find(serial);
+    if (reader == reading.end() && over != ended.end()) {
+      const std::string repeated = after_end(ogg_page_pageno(&page), over->second.second);
+      if (!repeated.empty()) return in_stream(repeated, over->second.first);
+    }
     if (reader == reading.end()) continue;
-    const std::string refusal = reader->second->add(page, track);
+    std::string refusal = reader->second->add(page, track);
     if (!refusal.empty()) return in_stream(refusal, reader->second->stream());
     if (starts && reader->second->vorbis()) group_has_vorbis = true;
-    std::string over = SetupHeader::TrackRefusal(track.cost, track.streams);
-    if (over.empty()) over = track.comment_count.track_refusal();
-    if (!over.empty()) return over;
+    if (reader->second->vorbis()) {
+      last_stream = reader->second->stream();
+      last_page = reader->second->last_page();
+    }
+    refusal = SetupHeader::TrackRefusal(track.cost, track.streams);
+    if (refusal.empty()) refusal = track.comment_count.track_refusal();
+    if (!refusal.empty()) return refusal;
     if (ogg_page_eos(&page)) {
+      refusal = reader->second->headers_cut();
+      if (!refusal.empty()) return in_stream(refusal, reader->second->stream());
+      if (reader->second->vorbis()) ended[serial] = {reader->second->stream(), last_page};
       reader->second->finish(track);
       reading.erase(reader);
     }
+  }
+  const std::string refusal = foreign_refusal(run, last_stream, last_page);
+  if (!refusal.empty()) return refusal;
+  for (const auto& open : reading) {
+    const std::string cut = open.second->headers_cut();
+    if (!cut.empty()) return in_stream(cut, open.second->stream());
   }
   for (const auto& open : reading) open.second->finish(track);
   return "";
@@ -563,9 +678,11 @@ std::string Refusal(std::string_view bytes, const Ogg::PageRun& run, const Devic
   }
   Track track(device);
   const std::string_view pages = bytes.substr(run.begin, run.end - run.begin);
-  std::string refusal = read_pages(pages, track);
+  std::string refusal = read_pages(bytes, run, track);
   // Without a Vorbis stream the decoder refuses the track itself.
   if (!refusal.empty() || !track.have_first) return refusal;
+  track.seek_nanoseconds +=
+      static_cast<int64_t>(run.longest_foreign) * ContentBudget::kSeekNanosecondsPerForeignByte;
   refusal = granule_refusal(track);
   if (refusal.empty()) refusal = length_refusal(track);
   if (refusal.empty()) refusal = silent_refusal(track);

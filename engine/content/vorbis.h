@@ -19,12 +19,13 @@ struct Device {
 };
 
 // Why the bytes are not to be played, naming the stream and the header, codebook or residue at
-// fault; empty when they may be. Only the run of pages Ogg::FindPageRun finds is read. Every
+// fault; empty when they may be. Only the track Ogg::FindPageRun finds is read. Every
 // stream the decoder plays is weighed, as it reads the setup header of each stream of a chain
 // when it opens it, and so are all of them together; of streams multiplexed, it plays the first
 // Vorbis one alone.
 std::string Refusal(std::string_view bytes, const Device& device);
-// The same, for the run of pages Ogg::FindPageRun found in the bytes.
+// The same, for the track Ogg::FindPageRun found in the bytes: every page of it, and what lies
+// between them.
 std::string Refusal(std::string_view bytes, const Ogg::PageRun& run, const Device& device);
 
 }  // namespace Vorbis

@@ -17,6 +17,7 @@
 
 #include "engine/content/content_file.h"
 #include "engine/content/wave.h"
+#include "tests/support/audio_fixture.h"
 #include "tests/support/helpers.h"
 #include "tests/support/vorbis_stream.h"
 
@@ -114,17 +115,8 @@ std::string Riff(const std::string& chunks, long long samples) {
   return "RIFF" + Le32(static_cast<uint32_t>(4 + chunks.size() + samples)) + "WAVE" + chunks;
 }
 
-class AudioTest : public testing::Test {
+class AudioTest : public test::AudioFixture {
  protected:
-  void SetUp() override {
-    SDL_Init(SDL_INIT_AUDIO);
-    audio = std::make_unique<Audio>(Audio::Config{});
-  }
-  void TearDown() override {
-    audio.reset();
-    SDL_Quit();
-  }
-
   void Wav(const std::string& name, int milliseconds = 2000) {
     test::WriteWav(content.content_path(name), milliseconds);
   }
@@ -164,9 +156,6 @@ class AudioTest : public testing::Test {
     }
     Mix_FreeMusic(past_the_checks);
   }
-
-  test::TempContentDir content;
-  std::unique_ptr<Audio> audio;
 };
 
 TEST_F(AudioTest, OneSampleOnTwoChannelsAtOnce) {
@@ -690,8 +679,9 @@ TEST_F(AudioTest, AnOggTrackUnderAWavNameIsNoSample) {
 }
 
 // The decoder would scan whatever follows the last Ogg page for more pages, megabytes of it for
-// seconds; it is given the run of whole pages the file starts with, as long as the track is.
-TEST_F(AudioTest, MusicIsTheRunOfOggPagesTheFileStartsWith) {
+// seconds; it is given the track from its first page to its last, bytes that are no page between
+// them too, which its page sync skips as it reads.
+TEST_F(AudioTest, MusicIsTheTrackFromItsFirstOggPageToItsLast) {
   if (!test::WriteOgg(content.content_path("first.ogg"), 500) ||
       !test::WriteOgg(content.content_path("second.ogg"), 500)) {
     GTEST_SKIP() << "oggenc is not installed";
@@ -710,7 +700,7 @@ TEST_F(AudioTest, MusicIsTheRunOfOggPagesTheFileStartsWith) {
       {"alone.ogg", "", 0, 0.5},
       {"chained.ogg", other, 0, 1.0},
       {"zeros.ogg", "", 3900000, 0.5},
-      {"zeros-between.ogg", std::string(1000, '\0') + other, 0, 0.5},
+      {"zeros-between.ogg", std::string(1000, '\0') + other, 0, 1.0},
       {"part-page.ogg", other.substr(0, 20), 0, 0.5},
       {"broken-page.ogg", other_broken, 0, 0.5},
   };

@@ -284,7 +284,8 @@ TEST(Vorbis, PagesAndGranulePositionsTheMixerStopsOnAreRefused) {
        Shaped(kPaged) + test::WithPagesLost(Shaped(kPaged, 2), 2),
        "stream 2: its page 3 follows page 1, a hole at which the mixer would stop the music"},
       {"a page lost among the headers", test::WithPagesLost(Shaped(kPaged), 1),
-       "its page 2 follows page 0, a hole at which the mixer would stop the music"},
+       "its page 2 follows page 0: a hole among its headers, at which the decoder would not open "
+       "the track"},
       {"granule position -1 on the last page", Shaped(PagedWithGranules(-1, -1)),
        "its last page has granule position -1, which the decoder takes for no length, and the "
        "mixer would not start it"},

@@ -13,8 +13,11 @@ const size_t kPageHeaderBytes = 27;
 const size_t kSegmentCountAt = 26;
 const size_t kGranuleAt = 6;
 const size_t kPageNumberAt = 18;
+const size_t kHeaderTypeAt = 5;
+const size_t kSerialAt = 14;
 const int kMostLacingValue = 255;
 const unsigned char kContinuedPacket = 0x01;
+const unsigned char kFirstPage = 0x02;
 const unsigned char kLastPage = 0x04;
 
 // Bits written least significant first, as Vorbis packs them.
@@ -383,6 +386,25 @@ std::string WithGranulePosition(const std::string& bytes, size_t page, int64_t g
   }
   MatchOggCheck(changed, at);
   return changed;
+}
+
+std::string NotVorbisStream(int pages, size_t page_bytes, int serial) {
+  std::string stream;
+  for (int number = 0; number <= pages; ++number) {
+    std::string page(kPageHeaderBytes, '\0');
+    page.replace(0, 4, "OggS");
+    page[kHeaderTypeAt] = number == 0 ? kFirstPage : 0;
+    for (int i = 0; i < 4; ++i) {
+      page[kSerialAt + i] = static_cast<char>(static_cast<uint32_t>(serial) >> (8 * i));
+      page[kPageNumberAt + i] = static_cast<char>(static_cast<uint32_t>(number) >> (8 * i));
+    }
+    page[kSegmentCountAt] = 1;
+    page += static_cast<char>(page_bytes);
+    page += std::string(page_bytes, 'x');
+    MatchOggCheck(page, 0);
+    stream += page;
+  }
+  return stream;
 }
 
 std::string Multiplexed(const std::vector<std::string>& streams) {

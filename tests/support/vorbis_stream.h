@@ -117,6 +117,10 @@ std::string WithPagesLost(const std::string& bytes, size_t from_page, uint32_t l
 // page where the index is past it) set to the one given, the page's check matched again.
 std::string WithGranulePosition(const std::string& bytes, size_t page, int64_t granule);
 
+// The pages of a stream that is not Vorbis: its first page, then as many as given of one
+// segment of the bytes given (at most 255) each.
+std::string NotVorbisStream(int pages, size_t page_bytes, int serial);
+
 // Streams multiplexed as one: their first pages one after another, then the rest of their pages
 // in turn, a page of each.
 std::string Multiplexed(const std::vector<std::string>& streams);
