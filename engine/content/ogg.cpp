@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "engine/content/content_file.h"
 #include "engine/content/ogg_sync.h"
@@ -118,6 +119,7 @@ class TrackScan {
     // libogg's sync takes it, and the decoder passes it by.
     if (ogg_page_version(&page) != kOggVersion) return skip(size);
     if (ogg_page_bos(&page) != 0 && ++streams_ > Ogg::kMostStreams) return false;
+    note_unstarted(page);
     const bool played = played_.take(page);
     at_ += size;
     last_page_end_ = at_;
@@ -132,10 +134,21 @@ class TrackScan {
   Ogg::PageRun run() {
     if (!played_any_) run_.end = last_page_end_;
     while (!run_.junk.empty() && run_.junk.back().at >= run_.end) run_.junk.pop_back();
+    if (unstarted_at_ >= run_.end) run_.unstarted_page_at = unstarted_at_;
     return run_;
   }
 
  private:
+  // The first page, once the track has begun, of a stream that never started.
+  void note_unstarted(const ogg_page& page) {
+    const int serial = ogg_page_serialno(&page);
+    if (ogg_page_bos(&page) != 0) {
+      started_.insert(serial);
+    } else if (played_any_ && unstarted_at_ == 0 && started_.count(serial) == 0) {
+      unstarted_at_ = at_;
+    }
+  }
+
   bool weigh(uint64_t weight) {
     foreign_ += weight;
     total_ += weight;
@@ -170,6 +183,8 @@ class TrackScan {
   uint64_t last_page_end_ = 0;
   uint64_t foreign_ = 0;  // since the last page played
   uint64_t total_ = 0;
+  uint64_t unstarted_at_ = 0;
+  std::set<int> started_;  // serial numbers
   int streams_ = 0;
   bool played_any_ = false;
   PlayedStream played_;

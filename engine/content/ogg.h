@@ -41,6 +41,9 @@ struct PageRun {
   uint64_t more_pages_at = 0;
   // Whether it stopped past the most that may lie between the pages in all.
   bool over_total = false;
+  // Where, after the track, a page starts of a stream whose first page the search never found,
+  // lost or failing its check: the decoder takes it for a stream chained on; 0 when none does.
+  uint64_t unstarted_page_at = 0;
   bool empty() const { return begin == end; }
 };
 

@@ -392,6 +392,13 @@ std::string foreign_refusal(const Ogg::PageRun& run, int stream, long last_page)
            "decoder's page sync would read and check as more than " +
            number(ContentBudget::kMostTrackForeignBytes) + " bytes in all";
   }
+  if (run.unstarted_page_at != 0) {
+    return "a page of a stream whose first page is missing or fails its check lies after its "
+           "last page, at byte " +
+           number(run.unstarted_page_at) +
+           ": the decoder would take it for a stream chained on, without headers, and would not "
+           "open the track";
+  }
   if (run.more_pages_at == 0) return "";
   const std::string foreign = "more than " + number(ContentBudget::kMostForeignBytes) +
                               " bytes of other streams' pages or of no page, as the decoder's "

@@ -688,8 +688,6 @@ TEST_F(AudioTest, MusicIsTheTrackFromItsFirstOggPageToItsLast) {
   }
   const std::string track = test::ReadFile(content.content_path("first.ogg"));
   const std::string other = test::ReadFile(content.content_path("second.ogg"));
-  std::string other_broken = other;
-  other_broken[40] ^= 0x5a;  // in its first page, whose CRC no longer matches
   struct Case {
     std::string name;
     std::string after;
@@ -702,7 +700,6 @@ TEST_F(AudioTest, MusicIsTheTrackFromItsFirstOggPageToItsLast) {
       {"zeros.ogg", "", 3900000, 0.5},
       {"zeros-between.ogg", std::string(1000, '\0') + other, 0, 1.0},
       {"part-page.ogg", other.substr(0, 20), 0, 0.5},
-      {"broken-page.ogg", other_broken, 0, 0.5},
   };
   for (const Case& c : cases) {
     const std::string bytes = track + c.after;

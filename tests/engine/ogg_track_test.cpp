@@ -146,6 +146,12 @@ TEST_F(OggTrackTest, PagesArePlayedAsTheMixerPlaysThemOrRefusedForWhatTheyAre) {
   const std::string hole = ", a hole at which the mixer would stop the music";
   const std::string header_hole =
       ": a hole among its headers, at which the decoder would not open the track";
+  const std::string unstarted =
+      "a page of a stream whose first page is missing or fails its check lies after its last "
+      "page, at byte ";
+  const std::string unstarted_end =
+      ": the decoder would take it for a stream chained on, without headers, and would not open "
+      "the track";
   struct Case {
     std::string label;
     std::string bytes;
@@ -174,6 +180,10 @@ TEST_F(OggTrackTest, PagesArePlayedAsTheMixerPlaysThemOrRefusedForWhatTheyAre) {
        "its page 2 follows page 0" + header_hole, Mixer::kOpensNot},
       {"stream 2's page of headers dropped", Without(chain, 21),
        "stream 2: its page 2 follows page 0" + header_hole, Mixer::kOpensNot},
+      {"stream 2's first page fails its check", WithABitFlipped(chain, 20),
+       unstarted + std::to_string(PageStart(chain, 21)) + unstarted_end, Mixer::kOpensNot},
+      {"stream 2's first page dropped", Without(chain, 20),
+       unstarted + std::to_string(PageStart(chain, 20)) + unstarted_end, Mixer::kOpensNot},
       {"stream 1's end page dropped", Without(chain, 19), "", Mixer::kPlays},
       {"stream 2's audio page dropped", Without(chain, 30),
        "stream 2: its page 11 follows page 9" + hole, Mixer::kPlays},
