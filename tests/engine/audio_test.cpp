@@ -414,10 +414,10 @@ TEST_F(AudioTest, MusicPlaysOnOrIsRefusedForWhatTheMixerWouldDo) {
 }
 
 // The mixer's sample loader decodes anything it knows, under any name and to any size: a sample
-// must be a RIFF WAVE file whose decoded size is known, and within the budget, before it decodes.
-// The size is the one the mixer makes, for every encoding its loader decodes: a sample the game
-// loads is as large as foretold, and one it refuses is as large, or as refused, when the mixer
-// loads it alone (those far past the budget would take it seconds).
+// must be a WAVE file (or AIFF, see sample_formats_test.cpp) whose decoded size is known, and
+// within the budget, before it decodes. The size is the one the mixer makes, for every encoding its
+// loader decodes: a sample the game loads is as large as foretold, and one it refuses is as large,
+// or as refused, when the mixer loads it alone (those far past the budget would take it seconds).
 TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
   struct Case {
     std::string name;
@@ -481,8 +481,10 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
       {"claims-more.wav", Riff(mono22k + DataHeader(0xFFFFFFF0), two_mib), two_mib, ""},
       {"two-gib.wav", two_gib, 2LL * 1024 * 1024 * 1024 - static_cast<long long>(two_gib.size()),
        "2147483648 bytes, more than the 4194304 bytes a content file may have"},
-      {"not-wave.wav", "RIFF" + Le32(4) + "AVI ", 0, "Unrecognized audio format"},
-      {"short.wav", "RIFF", 0, "Unrecognized audio format"},
+      {"not-wave.wav", "RIFF" + Le32(4) + "AVI ", 0,
+       "a RIFF file of form 'AVI ', where the game takes samples in WAVE, AIFF or 8SVX"},
+      {"short.wav", "RIFF", 0,
+       "a RIFF file cut short in its header, where the game takes samples in WAVE, AIFF or 8SVX"},
       {"no-format.wav", wave("", 1000), 1000, "Broken WAVE header: no fmt chunk"},
       {"format-last.wav", Riff(Chunk("data", std::string(1000, '\0')) + mono8k, 0), 0,
        "Broken WAVE header: the fmt chunk comes after the data chunk"},
@@ -584,7 +586,8 @@ TEST_F(AudioTest, TheHighestRateResampledFromDependsOnTheDevice) {
 }
 
 // Every encoding the encoder writes, in its own headers and blocks, from mono to eight channels
-// and from low rates to high: the mixer's sample is as large as foretold, or it refuses the file.
+// and from low rates to high, as WAVE and as AIFF: the mixer's sample is as large as foretold, or
+// it refuses the file.
 TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
   const char* const encodings[] = {"-e unsigned-integer -b 8",
                                    "-e signed-integer -b 16",
@@ -595,7 +598,10 @@ TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
                                    "-e a-law",
                                    "-e u-law",
                                    "-e ima-adpcm",
-                                   "-e ms-adpcm"};
+                                   "-e ms-adpcm",
+                                   "-t aiff -b 8",
+                                   "-t aiff -b 16",
+                                   "-t aiff -b 24"};
   Wave::DeviceFormat device;
   Mix_QuerySpec(&device.frequency, &device.format, &device.channels);
   for (const char* encoding : encodings) {
@@ -625,7 +631,10 @@ TEST_F(AudioTest, AnOggTrackUnderAWavNameIsNoSample) {
   }
   test::StderrCapture captured;
   EXPECT_EQ(audio->play_sample("ogg.wav"), -1);
-  EXPECT_EQ(captured.text(), "Couldn't load sample content/ogg.wav: Unrecognized audio format\n");
+  EXPECT_EQ(
+      captured.text(),
+      "Couldn't load sample content/ogg.wav: an Ogg Vorbis file, where the game takes samples "
+      "in WAVE, AIFF or 8SVX\n");
 }
 
 // The decoder would scan whatever follows the last Ogg page for more pages, megabytes of it for
