@@ -186,6 +186,11 @@ TEST_F(SampleFormatsTest, EachFormatTheMixerRecognisesLoadsOrIsNamed) {
                         Sound(Pattern(10))),
        "", "Bad AIFF sample frequency", Mixer::kRefuses},
       {"no-sound.aiff", Form("AIFF", mono8), "", "Bad AIFF (no SSND chunk)", Mixer::kRefuses},
+      {"4194303-hz.aiff", Form("AIFF", Common(1, 1000, 8, 4194303) + Sound(Pattern(1000))), "",
+       "Source rate is too high", Mixer::kRefuses},
+      {"no-rate.8svx",
+       Form("8SVX", IffChunk("VHDR", std::string(20, '\0')) + IffChunk("BODY", Pattern(100))), "",
+       "Source rate is equal to or less than zero", Mixer::kRefuses},
       {"256-channels.aiff", Form("AIFF", Common(256, 1, 8, 8000) + Sound(Pattern(256))), "",
        "Invalid source channels", Mixer::kRefuses},
       // Recognised, and not to be foretold or not taken.
