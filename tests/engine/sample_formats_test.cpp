@@ -76,6 +76,25 @@ std::string Module() {
          std::string(128, '\0') + "M.K." + pattern + Pattern(2 * sample_words);
 }
 
+std::string Le16(uint16_t value) {
+  return {static_cast<char>(value & 0xff), static_cast<char>(value >> 8)};
+}
+
+std::string Le32(uint32_t value) { return Le16(value & 0xffff) + Le16(value >> 16); }
+
+// A Creative Voice block: its type, then its size in 24 bits.
+std::string VoiceBlock(char type, const std::string& body) {
+  return type + Le32(static_cast<uint32_t>(body.size())).substr(0, 3) + body;
+}
+
+std::string DividingVoice() {
+  const std::string header =
+      std::string("Creative Voice File\x1a") + Le16(26) + Le16(0x010A) + Le16(0x1129);
+  const std::string sound = Le32(256) + std::string{8, 1} + std::string(6, '\0') + Pattern(10);
+  const std::string silence = Le16(100) + std::string{1};
+  return header + VoiceBlock(9, sound) + VoiceBlock(3, silence) + std::string{'\0'};
+}
+
 // What the plain mixer does with the file.
 enum class Mixer { kLoads, kRefuses, kNotAsked };
 
@@ -196,6 +215,9 @@ TEST_F(SampleFormatsTest, EachFormatTheMixerRecognisesLoadsOrIsNamed) {
       // Recognised, and not to be foretold or not taken.
       {"aiff-c.wav", "", "-t aifc", "an AIFF-C file" + takes, Mixer::kRefuses},
       {"voice.wav", "", "-t voc -b 8", "a Creative Voice file" + takes, Mixer::kLoads},
+      // The plain mixer divides by zero on it: a 16-bit block at 256 Hz, then one of silence.
+      {"divides-by-zero.voc", DividingVoice(), "", "a Creative Voice file" + takes,
+       Mixer::kNotAsked},
       {"flac.wav", "", "-t flac", "a FLAC file" + takes, Mixer::kLoads},
       {"vorbis.wav", "", "-t vorbis", "an Ogg Vorbis file" + takes, Mixer::kLoads},
       {"opus.wav", "OggS" + std::string(24, '\0') + "OpusHead" + std::string(11, '\0'), "",
