@@ -33,7 +33,7 @@ uint32_t padded_big_endian(const std::string& bytes, uint64_t at, int count) {
   return value;
 }
 
-// The loader's reading of an 80-bit float: 0 for a rate it cannot hold in 32 bits, or under 1 Hz.
+// The loader's reading of an 80-bit float: 0 for a rate under 2 Hz, or of 2^30 Hz and more.
 uint32_t sane_rate(const std::string& bytes, uint64_t at) {
   const uint8_t sign_exponent = Bytes::At(bytes, at);
   const uint8_t exponent = Bytes::At(bytes, at + 1);

@@ -20,6 +20,7 @@ const uint64_t kLoaderMagicBytes = 4;
 const uint64_t kMusicMagicBytes = 12;
 const uint64_t kFormTypeAt = 8;
 const uint64_t kFirstPacketAt = 28;  // in an Ogg file, the first page's first packet
+const char kVoiceSignature[] = "Creative Voice File\x1a";
 
 // What the size of a decoded WAVE file depends on.
 struct WaveHeader {
@@ -387,7 +388,9 @@ std::string what_it_is(const std::string& bytes) {
     return form_type(bytes) == "AIFC" ? "an AIFF-C file"
                                       : "an IFF file of form '" + form_type(bytes) + "'";
   }
-  if (Bytes::HasTag(bytes, 0, "Crea")) return "a Creative Voice file";
+  if (Bytes::HasTag(bytes, 0, "Crea")) {
+    return has_text(bytes, 0, kVoiceSignature) ? "a Creative Voice file" : "";
+  }
   if (bytes.size() < kMusicMagicBytes) return "";
   if (Bytes::HasTag(bytes, 0, "OggS")) {
     if (has_text(bytes, kFirstPacketAt, "OpusHead")) return "an Ogg Opus file";
@@ -470,9 +473,15 @@ std::optional<Loaded> loaded_sample(const std::string& bytes) {
   return std::nullopt;
 }
 
+// The mixer hands these to a loader of its own, and no further, whatever they hold.
+bool goes_to_a_loader(const std::string& bytes) {
+  return Bytes::HasTag(bytes, 0, "RIFF") || Bytes::HasTag(bytes, 0, "FORM") ||
+         Bytes::HasTag(bytes, 0, "Crea");
+}
+
 std::string not_a_sample(const std::string& bytes) {
   std::string what = what_it_is(bytes);
-  if (what.empty() && is_module(bytes)) what = "a tracker module";
+  if (what.empty() && !goes_to_a_loader(bytes) && is_module(bytes)) what = "a tracker module";
   return what.empty() ? kUnrecognized : what + kWhatTheGameTakes;
 }
 

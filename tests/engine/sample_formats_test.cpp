@@ -236,6 +236,8 @@ TEST_F(SampleFormatsTest, EachFormatTheMixerRecognisesLoadsOrIsNamed) {
       {"riff.wav", "RIFF", "", "a RIFF file cut short in its header" + takes, Mixer::kRefuses},
       // What the mixer does not recognise.
       {"noise.wav", Noise(5000), "", "Unrecognized audio format", Mixer::kRefuses},
+      {"not-a-voice.wav", "Creamy" + Module().substr(6), "", "Unrecognized audio format",
+       Mixer::kRefuses},
       {"two-bytes.wav", "ab", "", "Unrecognized audio format", Mixer::kRefuses},
   };
   for (const Case& c : cases) {
