@@ -9,18 +9,19 @@
 #include "engine/content/bytes.h"
 #include "engine/content/content_file.h"
 #include "engine/content/loaded_samples.h"
+#include "engine/content/voice.h"
 
 namespace {
 
 // The mixer's own words for a file it does not recognise.
 const char kUnrecognized[] = "Unrecognized audio format";
-const char kWhatTheGameTakes[] = ", where the game takes samples in WAVE, AIFF or 8SVX";
+const char kWhatTheGameTakes[] =
+    ", where the game takes samples in WAVE, AIFF, 8SVX or Creative Voice";
 // The mixer tells its loaders apart by the first 4 bytes, then its music decoders by 12.
 const uint64_t kLoaderMagicBytes = 4;
 const uint64_t kMusicMagicBytes = 12;
 const uint64_t kFormTypeAt = 8;
 const uint64_t kFirstPacketAt = 28;  // in an Ogg file, the first page's first packet
-const char kVoiceSignature[] = "Creative Voice File\x1a";
 
 // What the size of a decoded WAVE file depends on.
 struct WaveHeader {
@@ -388,9 +389,6 @@ std::string what_it_is(const std::string& bytes) {
     return form_type(bytes) == "AIFC" ? "an AIFF-C file"
                                       : "an IFF file of form '" + form_type(bytes) + "'";
   }
-  if (Bytes::HasTag(bytes, 0, "Crea")) {
-    return has_text(bytes, 0, kVoiceSignature) ? "a Creative Voice file" : "";
-  }
   if (bytes.size() < kMusicMagicBytes) return "";
   if (Bytes::HasTag(bytes, 0, "OggS")) {
     if (has_text(bytes, kFirstPacketAt, "OpusHead")) return "an Ogg Opus file";
@@ -466,10 +464,17 @@ bool is_module(const std::string& bytes) {
   return has_channel_tag(bytes);
 }
 
-// Nothing for a file that is neither WAVE nor AIFF.
+// The mixer hands the samples over as they are loaded: they too must be within the budget.
+Loaded loaded_voice(const std::string& bytes) {
+  const Voice::Header header = Voice::Read(bytes, ContentBudget::kSampleBytes);
+  return {header.fault, header.samples};
+}
+
+// Nothing for a file of none of the formats the game takes.
 std::optional<Loaded> loaded_sample(const std::string& bytes) {
   if (is_wave(bytes)) return loaded_wave(bytes);
   if (Aiff::IsAiff(bytes)) return loaded_aiff(bytes);
+  if (Voice::IsVoice(bytes)) return loaded_voice(bytes);
   return std::nullopt;
 }
 

@@ -482,9 +482,11 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
       {"two-gib.wav", two_gib, 2LL * 1024 * 1024 * 1024 - static_cast<long long>(two_gib.size()),
        "2147483648 bytes, more than the 4194304 bytes a content file may have"},
       {"not-wave.wav", "RIFF" + Le32(4) + "AVI ", 0,
-       "a RIFF file of form 'AVI ', where the game takes samples in WAVE, AIFF or 8SVX"},
+       "a RIFF file of form 'AVI ', where the game takes samples in WAVE, AIFF, 8SVX or Creative "
+       "Voice"},
       {"short.wav", "RIFF", 0,
-       "a RIFF file cut short in its header, where the game takes samples in WAVE, AIFF or 8SVX"},
+       "a RIFF file cut short in its header, where the game takes samples in WAVE, AIFF, 8SVX or "
+       "Creative Voice"},
       {"no-format.wav", wave("", 1000), 1000, "Broken WAVE header: no fmt chunk"},
       {"format-last.wav", Riff(Chunk("data", std::string(1000, '\0')) + mono8k, 0), 0,
        "Broken WAVE header: the fmt chunk comes after the data chunk"},
@@ -586,8 +588,8 @@ TEST_F(AudioTest, TheHighestRateResampledFromDependsOnTheDevice) {
 }
 
 // Every encoding the encoder writes, in its own headers and blocks, from mono to eight channels
-// and from low rates to high, as WAVE and as AIFF: the mixer's sample is as large as foretold, or
-// it refuses the file.
+// and from low rates to high, as WAVE, AIFF and Creative Voice: the mixer's sample is as large as
+// foretold, or it refuses the file.
 TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
   const char* const encodings[] = {"-e unsigned-integer -b 8",
                                    "-e signed-integer -b 16",
@@ -601,7 +603,9 @@ TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
                                    "-e ms-adpcm",
                                    "-t aiff -b 8",
                                    "-t aiff -b 16",
-                                   "-t aiff -b 24"};
+                                   "-t aiff -b 24",
+                                   "-t voc -b 8",
+                                   "-t voc -b 16"};
   Wave::DeviceFormat device;
   Mix_QuerySpec(&device.frequency, &device.format, &device.channels);
   for (const char* encoding : encodings) {
@@ -618,7 +622,12 @@ TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
         Mix_Chunk* by_the_mixer = Mix_LoadWAV_RW(file.view(), 1);
         const std::optional<uint64_t> made =
             by_the_mixer ? std::optional<uint64_t>(by_the_mixer->alen) : std::nullopt;
-        EXPECT_EQ(foretold, made) << label;
+        // What the game cannot foretell it refuses, where the mixer would make something of it.
+        if (foretold || !made) {
+          EXPECT_EQ(foretold, made) << label;
+        } else {
+          EXPECT_NE(Wave::Refusal(file.bytes(), device), "") << label;
+        }
         Mix_FreeChunk(by_the_mixer);
       }
     }
@@ -634,7 +643,7 @@ TEST_F(AudioTest, AnOggTrackUnderAWavNameIsNoSample) {
   EXPECT_EQ(
       captured.text(),
       "Couldn't load sample content/ogg.wav: an Ogg Vorbis file, where the game takes samples "
-      "in WAVE, AIFF or 8SVX\n");
+      "in WAVE, AIFF, 8SVX or Creative Voice\n");
 }
 
 // The decoder would scan whatever follows the last Ogg page for more pages, megabytes of it for

@@ -87,12 +87,23 @@ std::string VoiceBlock(char type, const std::string& body) {
   return type + Le32(static_cast<uint32_t>(body.size())).substr(0, 3) + body;
 }
 
-std::string DividingVoice() {
-  const std::string header =
-      std::string("Creative Voice File\x1a") + Le16(26) + Le16(0x010A) + Le16(0x1129);
-  const std::string sound = Le32(256) + std::string{8, 1} + std::string(6, '\0') + Pattern(10);
-  const std::string silence = Le16(100) + std::string{1};
-  return header + VoiceBlock(9, sound) + VoiceBlock(3, silence) + std::string{'\0'};
+std::string Voice(const std::string& blocks) {
+  return std::string("Creative Voice File\x1a") + Le16(26) + Le16(0x010A) + Le16(0x1129) + blocks;
+}
+
+// 8-bit samples at a rate code (10000 Hz for 156).
+std::string SoundBlock(size_t samples, char code = '\x9c') {
+  return VoiceBlock(1, std::string{code, '\0'} + Pattern(samples));
+}
+
+std::string SilenceBlock(uint16_t period, char code = '\x9c') {
+  return VoiceBlock(3, Le16(period) + std::string{code});
+}
+
+// 16-bit samples at a rate in Hz.
+std::string Sound16Block(uint32_t rate, char channels, size_t bytes) {
+  return VoiceBlock(9,
+                    Le32(rate) + std::string{16, channels} + std::string(6, '\0') + Pattern(bytes));
 }
 
 // What the plain mixer does with the file.
@@ -139,7 +150,9 @@ class SampleFormatsTest : public testing::Test {
     Mix_Chunk* plain = LoadPlainly(bytes);
     EXPECT_EQ(plain != nullptr, c.mixer == Mixer::kLoads) << c.name << ": " << Mix_GetError();
     const std::optional<uint64_t> foretold = Wave::ConvertedBytes(bytes, device);
-    if (plain && foretold) EXPECT_EQ(*foretold, plain->alen) << c.name;
+    if (plain && foretold) {
+      EXPECT_EQ(*foretold, plain->alen) << c.name;
+    }
     Mix_FreeChunk(plain);
   }
 
@@ -152,7 +165,7 @@ class SampleFormatsTest : public testing::Test {
 // mixer recognises otherwise is refused in a line that names what it is, and "Unrecognized audio
 // format" is left for what the mixer does not recognise either.
 TEST_F(SampleFormatsTest, EachFormatTheMixerRecognisesLoadsOrIsNamed) {
-  const std::string takes = ", where the game takes samples in WAVE, AIFF or 8SVX";
+  const std::string takes = ", where the game takes samples in WAVE, AIFF, 8SVX or Creative Voice";
   const std::string mono8 = Common(1, 1000, 8, 22050);
   const std::vector<Case> cases = {
       // WAVE without its RIFF header: SDL's loader reads the chunks after "WAVE", to the end.
@@ -214,10 +227,49 @@ TEST_F(SampleFormatsTest, EachFormatTheMixerRecognisesLoadsOrIsNamed) {
        "Invalid source channels", Mixer::kRefuses},
       // Recognised, and not to be foretold or not taken.
       {"aiff-c.wav", "", "-t aifc", "an AIFF-C file" + takes, Mixer::kRefuses},
-      {"voice.wav", "", "-t voc -b 8", "a Creative Voice file" + takes, Mixer::kLoads},
-      // The plain mixer divides by zero on it: a 16-bit block at 256 Hz, then one of silence.
-      {"divides-by-zero.voc", DividingVoice(), "", "a Creative Voice file" + takes,
+      {"voice.wav", "", "-t voc -b 8", "", Mixer::kLoads},
+      // Creative Voice: blocks of sound, silence, text, markers and loops, one after another.
+      {"blocks.voc",
+       Voice(SoundBlock(201) + SilenceBlock(300) + VoiceBlock(5, "text") +
+             VoiceBlock(2, Pattern(101)) + VoiceBlock(4, "\1\0") + VoiceBlock(6, "\2\0") +
+             VoiceBlock(7, "") + SoundBlock(50) + std::string(1, '\0')),
+       "", "", Mixer::kLoads},
+      {"stereo-16-bit.voc",
+       Voice(Sound16Block(22050, 2, 202) + VoiceBlock(2, Pattern(34)) + SilenceBlock(10, 1)), "",
+       "", Mixer::kLoads},
+      {"stereo-extended.voc",
+       Voice(VoiceBlock(8, Le16(65536 - 256000000 / (2 * 22050)) + std::string{0, 1}) +
+             SoundBlock(200)),
+       "", "", Mixer::kLoads},
+      // The loader reads on past an end block, and past a block that gives no sound, into a
+      // buffer it has made no room in.
+      {"after-the-end.voc", Voice(SoundBlock(100) + std::string(1, '\0') + SoundBlock(5000)), "",
+       "a block of sound after an end block or an empty one, which the mixer would write past the "
+       "end of its buffer",
        Mixer::kNotAsked},
+      {"after-no-silence.voc", Voice(SoundBlock(100) + SilenceBlock(0) + SilenceBlock(5000)), "",
+       "a block of sound after an end block or an empty one, which the mixer would write past the "
+       "end of its buffer",
+       Mixer::kNotAsked},
+      // It would go on with bytes it never wrote.
+      {"cut-block.voc", Voice(SoundBlock(100)).substr(0, 80), "",
+       "Broken Creative Voice file: a block cut short by the file's end", Mixer::kNotAsked},
+      // Seven bytes of silence block load as 65535, which the loader counts in 32 bits.
+      {"long-silence.voc",
+       Voice(SoundBlock(1) +
+             [] {
+               std::string silences;
+               for (int i = 0; i < 300; ++i) silences += SilenceBlock(65535);
+               return silences;
+             }()),
+       "", "16842496 bytes once loaded, more than the 16777216 bytes a sample may have",
+       Mixer::kNotAsked},
+      {"rate-code-251.voc", Voice(SoundBlock(100, '\xfb')), "",
+       "200000 Hz (rate code 251), more than the 65535 Hz the mixer reads from a rate code",
+       Mixer::kNotAsked},
+      // The plain mixer divides by zero on it: a 16-bit block at 256 Hz, then one of silence.
+      {"divides-by-zero.voc", Voice(Sound16Block(256, 1, 10) + SilenceBlock(100, 1)), "",
+       "a silence after a block at 256 Hz, where the mixer would divide by zero", Mixer::kNotAsked},
       {"flac.wav", "", "-t flac", "a FLAC file" + takes, Mixer::kLoads},
       {"vorbis.wav", "", "-t vorbis", "an Ogg Vorbis file" + takes, Mixer::kLoads},
       {"opus.wav", "OggS" + std::string(24, '\0') + "OpusHead" + std::string(11, '\0'), "",
@@ -236,6 +288,10 @@ TEST_F(SampleFormatsTest, EachFormatTheMixerRecognisesLoadsOrIsNamed) {
       {"riff.wav", "RIFF", "", "a RIFF file cut short in its header" + takes, Mixer::kRefuses},
       // What the mixer does not recognise.
       {"noise.wav", Noise(5000), "", "Unrecognized audio format", Mixer::kRefuses},
+      {"first-block-past-the-end.voc", Voice("").replace(20, 2, Le16(500)), "",
+       "Broken Creative Voice file: its first block is past the file's end", Mixer::kRefuses},
+      {"no-sound.voc", Voice(VoiceBlock(5, "text") + std::string(1, '\0')), "",
+       "VOC data had no sound!", Mixer::kRefuses},
       {"not-a-voice.wav", "Creamy" + Module().substr(6), "", "Unrecognized audio format",
        Mixer::kRefuses},
       {"two-bytes.wav", "ab", "", "Unrecognized audio format", Mixer::kRefuses},
