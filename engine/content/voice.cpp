@@ -29,10 +29,7 @@ enum BlockType : uint8_t {
   kSound = 1,
   kMore = 2,
   kSilence = 3,
-  kMarker = 4,
-  kText = 5,
-  kLoop = 6,
-  kLoopEnd = 7,
+  kMarker = 4,  // then text, loops and other blocks the loader skips
   kExtended = 8,
   kSound16 = 9
 };
