@@ -2,8 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
-
 #include "engine/content/bytes.h"
 
 namespace {
@@ -289,8 +287,7 @@ Header Read(const std::string& bytes, uint64_t most_bytes) {
   }
   // The loader keeps whole frames, by a mask that is right for powers of two.
   const uint64_t frame = static_cast<uint64_t>(SDL_AUDIO_BITSIZE(format) / 8) * walk.spec_channels;
-  header.samples = {format, walk.spec_channels, walk.frequency,
-                    loaded & ~(frame - 1) & 0xFFFFFFFFu};
+  header.samples = {format, walk.spec_channels, walk.frequency, loaded & ~(frame - 1)};
   return header;
 }
 

@@ -36,6 +36,19 @@ Mix_Music* OpenPastTheChecks(const std::string& path) {
   return music;
 }
 
+// The mixer's own load of a sample, past the game's checks. Its loaders keep what they allocated
+// on a file whose blocks or samples run past its end, which the game refuses before they see it.
+Mix_Chunk* LoadPastTheChecks(const ContentFile& file) {
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_disable();
+#endif
+  Mix_Chunk* sample = Mix_LoadWAV_RW(file.view(), 1);
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_enable();
+#endif
+  return sample;
+}
+
 // The text is one line for each prefix, in this order, each starting with its prefix.
 testing::AssertionResult LinesStartWith(const std::string& text,
                                         const std::vector<std::string>& prefixes) {
@@ -619,7 +632,7 @@ TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
         }
         const ContentFile file(path);
         const std::optional<uint64_t> foretold = Wave::ConvertedBytes(file.bytes(), device);
-        Mix_Chunk* by_the_mixer = Mix_LoadWAV_RW(file.view(), 1);
+        Mix_Chunk* by_the_mixer = LoadPastTheChecks(file);
         const std::optional<uint64_t> made =
             by_the_mixer ? std::optional<uint64_t>(by_the_mixer->alen) : std::nullopt;
         // What the game cannot foretell it refuses, where the mixer would make something of it.
