@@ -5,13 +5,23 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/content/aiff.h"
 #include "engine/content/bytes.h"
 #include "engine/content/content_file.h"
+#include "engine/content/loaded_samples.h"
+#include "engine/content/voice.h"
 
 namespace {
 
-// The mixer's own words for a file it cannot decode, so that a refusal reads as before.
+// The mixer's own words for a file it does not recognise.
 const char kUnrecognized[] = "Unrecognized audio format";
+const char kWhatTheGameTakes[] =
+    ", where the game takes samples in WAVE, AIFF, 8SVX or Creative Voice";
+// The mixer tells its loaders apart by the first 4 bytes, then its music decoders by 12.
+const uint64_t kLoaderMagicBytes = 4;
+const uint64_t kMusicMagicBytes = 12;
+const uint64_t kFormTypeAt = 8;
+const uint64_t kFirstPacketAt = 28;  // in an Ogg file, the first page's first packet
 
 // What the size of a decoded WAVE file depends on.
 struct WaveHeader {
@@ -37,6 +47,7 @@ const uint16_t kImaAdpcm = 0x11;
 const uint16_t kExtensible = 0xFFFE;
 const uint64_t kRiffSizeAt = 4;
 const uint64_t kRiffHeaderBytes = 12;
+const uint64_t kBareWaveHeaderBytes = 4;  // "WAVE", without the RIFF chunk around it
 const uint64_t kChunkHeaderBytes = 8;
 const uint64_t kFormatBytes = 16;
 const uint64_t kFormatBytesRead = 1046;  // the loader's limit: enough for 256 coefficient pairs
@@ -101,10 +112,17 @@ void read_format(const std::string& bytes, uint64_t at, uint64_t size, WaveHeade
   header.encoding = header.tag == kExtensible ? extensible_encoding(header.format) : header.tag;
 }
 
-// Where the loader stops looking for chunks: the RIFF chunk's end, unless it claims no size.
-uint64_t riff_end(const std::string& bytes) {
+// Where the chunks start, and where the loader stops looking for them: the RIFF chunk's end,
+// unless it claims no size or there is none.
+struct ChunkSpan {
+  uint64_t first = 0;
+  uint64_t end = 0;
+};
+
+ChunkSpan chunk_span(const std::string& bytes) {
+  if (Bytes::HasTag(bytes, 0, "WAVE")) return {kBareWaveHeaderBytes, bytes.size()};
   const uint64_t claimed = Bytes::LittleEndian32(bytes, kRiffSizeAt);
-  return claimed == 0 ? bytes.size() : kRiffSizeAt + 4 + claimed;
+  return {kRiffHeaderBytes, claimed == 0 ? bytes.size() : kRiffSizeAt + 4 + claimed};
 }
 
 // As SDL's loader goes by them: the first fmt chunk and the first data chunk, which must come
@@ -112,8 +130,9 @@ uint64_t riff_end(const std::string& bytes) {
 // the data, the rest is looked through only to say whether one comes after it.
 WaveHeader read_wave_header(const std::string& bytes) {
   WaveHeader header;
-  const uint64_t end = riff_end(bytes);
-  uint64_t at = kRiffHeaderBytes;
+  const ChunkSpan span = chunk_span(bytes);
+  const uint64_t end = span.end;
+  uint64_t at = span.first;
   while (at < end && at + kChunkHeaderBytes <= bytes.size()) {
     const uint64_t size = Bytes::LittleEndian32(bytes, at + 4);
     const uint64_t body = at + kChunkHeaderBytes;
@@ -133,8 +152,10 @@ WaveHeader read_wave_header(const std::string& bytes) {
   return header;
 }
 
-bool is_riff_wave(const std::string& bytes) {
-  return Bytes::HasTag(bytes, 0, "RIFF") && Bytes::HasTag(bytes, 8, "WAVE");
+// SDL's loader takes a file that starts with "WAVE" for one whose RIFF header was left out.
+bool is_wave(const std::string& bytes) {
+  return (Bytes::HasTag(bytes, 0, "RIFF") && Bytes::HasTag(bytes, kFormTypeAt, "WAVE")) ||
+         Bytes::HasTag(bytes, 0, "WAVE");
 }
 
 // Numbers no decoded size can be worked out from; empty when there are none.
@@ -149,13 +170,7 @@ std::string header_fault(const WaveHeader& header) {
   return "";
 }
 
-// What the mixer's loader makes of the data chunk: samples in a format, before any conversion.
-struct Samples {
-  uint16_t format = 0;  // 0: the loader refuses the header, in words of its own
-  int channels = 0;
-  int frequency = 0;
-  uint64_t bytes = 0;
-};
+using Samples = LoadedSamples;
 
 Samples decoded(const WaveHeader& header, uint16_t format, uint64_t bytes) {
   return {format, header.channels, static_cast<int>(header.frequency), bytes};
@@ -293,8 +308,8 @@ bool padding_overflows(int64_t from, int64_t to) {
 bool converter_takes(const Samples& samples, const Wave::DeviceFormat& device) {
   if (same_layout(samples, device) && samples.format == device.format) return true;
   const bool resampled = samples.frequency != device.frequency;
-  return samples.channels <= kMostConvertedChannels &&
-         samples.frequency < kMostConvertedFrequency &&
+  return samples.channels >= 1 && samples.channels <= kMostConvertedChannels &&
+         samples.frequency > 0 && samples.frequency < kMostConvertedFrequency &&
          (!resampled || resamples_to(device.channels));
 }
 
@@ -328,10 +343,151 @@ uint64_t converted_bytes(const Samples& samples, const Wave::DeviceFormat& devic
 }
 
 // Nothing when the loader or the converter would refuse the sample in words of their own.
-std::optional<uint64_t> converted_size(const WaveHeader& header, const Wave::DeviceFormat& device) {
-  const Samples samples = loaded_samples(header);
+std::optional<uint64_t> converted_size(const Samples& samples, const Wave::DeviceFormat& device) {
   if (samples.format == 0 || !converter_takes(samples, device)) return std::nullopt;
   return converted_bytes(samples, device);
+}
+
+// The samples a loader makes of a file the game takes; or why it is refused before that.
+struct Loaded {
+  std::string refusal;
+  Samples samples;
+};
+
+Loaded loaded_wave(const std::string& bytes) {
+  const WaveHeader header = read_wave_header(bytes);
+  const std::string fault = header_fault(header);
+  if (!fault.empty()) return {"Broken WAVE header: " + fault, {}};
+  return {"", loaded_samples(header)};
+}
+
+Loaded loaded_aiff(const std::string& bytes) {
+  const Aiff::Header header = Aiff::Read(bytes);
+  if (header.fault.empty()) return {"", header.samples};
+  return {std::string(header.eight_svx ? "Broken 8SVX header: " : "Broken AIFF header: ") +
+              header.fault,
+          {}};
+}
+
+bool has_text(const std::string& bytes, uint64_t at, const std::string& text) {
+  return at + text.size() <= bytes.size() && bytes.compare(at, text.size(), text) == 0;
+}
+
+std::string form_type(const std::string& bytes) { return bytes.substr(kFormTypeAt, 4); }
+
+// What the mixer's loaders take the file for, by the magic numbers they go by, or what its music
+// decoders do when no loader does; empty where none of them is named.
+std::string what_it_is(const std::string& bytes) {
+  if (bytes.size() < kLoaderMagicBytes) return "";
+  const bool cut = bytes.size() < kFormTypeAt + 4;
+  if (Bytes::HasTag(bytes, 0, "RIFF")) {
+    return cut ? "a RIFF file cut short in its header"
+               : "a RIFF file of form '" + form_type(bytes) + "'";
+  }
+  if (Bytes::HasTag(bytes, 0, "FORM")) {
+    if (cut) return "an IFF file cut short in its header";
+    return form_type(bytes) == "AIFC" ? "an AIFF-C file"
+                                      : "an IFF file of form '" + form_type(bytes) + "'";
+  }
+  if (bytes.size() < kMusicMagicBytes) return "";
+  if (Bytes::HasTag(bytes, 0, "OggS")) {
+    if (has_text(bytes, kFirstPacketAt, "OpusHead")) return "an Ogg Opus file";
+    if (has_text(bytes, kFirstPacketAt, "\x01vorbis")) return "an Ogg Vorbis file";
+    return "an Ogg file";
+  }
+  if (Bytes::HasTag(bytes, 0, "fLaC")) return "a FLAC file";
+  if (Bytes::HasTag(bytes, 0, "MThd")) return "a MIDI file";
+  const bool frame_sync = Bytes::At(bytes, 0) == 0xFF && (Bytes::At(bytes, 1) & 0xE6) == 0xE2;
+  if (has_text(bytes, 0, "ID3") || frame_sync) return "an MP3 file";
+  return "";
+}
+
+// The mixer hands what it knows by no magic number to its module library. These are the magic
+// numbers of the formats that library reads; the ones it finds by their contents alone, such as
+// ABC text and the oldest MODs, go unnamed: asking the library would cost up to 1.4 s for a
+// file of 4 MB and print lines of its own.
+struct ModuleMagic {
+  uint64_t at;
+  const char* text;
+};
+const ModuleMagic kModuleMagic[] = {{0, "Extended Module: "},
+                                    {0, "IMPM"},
+                                    {44, "SCRM"},
+                                    {44, "PTMF"},
+                                    {20, "!Scream!"},
+                                    {20, "BMOD2STM"},
+                                    {0, "MTM"},
+                                    {0, "MMD0"},
+                                    {0, "MMD1"},
+                                    {0, "MMD2"},
+                                    {0, "MMD3"},
+                                    {0, "MAS_UTrack_V00"},
+                                    {0, "OKTASONG"},
+                                    {0, "FAR\xfe"},
+                                    {0, "DBM0"},
+                                    {0, "DDMF"},
+                                    {0, "DMDL"},
+                                    {0, "MT20"},
+                                    {0, "PSM "},
+                                    {0, "PSM\xfe"},
+                                    {0, "\xc1\x83\x2a\x9e"},
+                                    {0, "ASYLUM Music Format"},
+                                    {0, "Extreme"},
+                                    {0, "AMShdr\x1a"},
+                                    {0, "GF1PATCH110"},
+                                    {1080, "M.K."},
+                                    {1080, "M!K!"},
+                                    {1080, "M&K!"},
+                                    {1080, "N.T."},
+                                    {1080, "CD81"},
+                                    {1080, "OKTA"},
+                                    {1080, "FLT4"},
+                                    {1080, "FLT8"}};
+const uint64_t kModTagAt = 1080;
+
+bool is_digit_at(const std::string& bytes, uint64_t at) {
+  return at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9';
+}
+
+// A MOD's tag also names its channels: "6CHN", "16CH".
+bool has_channel_tag(const std::string& bytes) {
+  return (is_digit_at(bytes, kModTagAt) && has_text(bytes, kModTagAt + 1, "CHN")) ||
+         (is_digit_at(bytes, kModTagAt) && is_digit_at(bytes, kModTagAt + 1) &&
+          has_text(bytes, kModTagAt + 2, "CH"));
+}
+
+bool is_module(const std::string& bytes) {
+  if (bytes.size() < kMusicMagicBytes) return false;
+  for (const ModuleMagic& magic : kModuleMagic) {
+    if (has_text(bytes, magic.at, magic.text)) return true;
+  }
+  return has_channel_tag(bytes);
+}
+
+// The mixer hands the samples over as they are loaded: they too must be within the budget.
+Loaded loaded_voice(const std::string& bytes) {
+  const Voice::Header header = Voice::Read(bytes, ContentBudget::kSampleBytes);
+  return {header.fault, header.samples};
+}
+
+// Nothing for a file of none of the formats the game takes.
+std::optional<Loaded> loaded_sample(const std::string& bytes) {
+  if (is_wave(bytes)) return loaded_wave(bytes);
+  if (Aiff::IsAiff(bytes)) return loaded_aiff(bytes);
+  if (Voice::IsVoice(bytes)) return loaded_voice(bytes);
+  return std::nullopt;
+}
+
+// The mixer hands these to a loader of its own, and no further, whatever they hold.
+bool goes_to_a_loader(const std::string& bytes) {
+  return Bytes::HasTag(bytes, 0, "RIFF") || Bytes::HasTag(bytes, 0, "FORM") ||
+         Bytes::HasTag(bytes, 0, "Crea");
+}
+
+std::string not_a_sample(const std::string& bytes) {
+  std::string what = what_it_is(bytes);
+  if (what.empty() && !goes_to_a_loader(bytes) && is_module(bytes)) what = "a tracker module";
+  return what.empty() ? kUnrecognized : what + kWhatTheGameTakes;
 }
 
 }  // namespace
@@ -339,21 +495,20 @@ std::optional<uint64_t> converted_size(const WaveHeader& header, const Wave::Dev
 namespace Wave {
 
 std::optional<uint64_t> ConvertedBytes(const std::string& bytes, const DeviceFormat& device) {
-  if (!is_riff_wave(bytes)) return std::nullopt;
-  const WaveHeader header = read_wave_header(bytes);
-  if (!header_fault(header).empty()) return std::nullopt;
-  return converted_size(header, device);
+  const std::optional<Loaded> loaded = loaded_sample(bytes);
+  if (!loaded || !loaded->refusal.empty()) return std::nullopt;
+  return converted_size(loaded->samples, device);
 }
 
 std::string Refusal(const std::string& bytes, const DeviceFormat& device) {
-  if (!is_riff_wave(bytes)) return kUnrecognized;
-  const WaveHeader header = read_wave_header(bytes);
-  const std::string fault = header_fault(header);
-  if (!fault.empty()) return "Broken WAVE header: " + fault;
-  const std::optional<uint64_t> converted = converted_size(header, device);
+  const std::optional<Loaded> loaded = loaded_sample(bytes);
+  if (!loaded) return not_a_sample(bytes);
+  if (!loaded->refusal.empty()) return loaded->refusal;
+  const Samples& samples = loaded->samples;
+  const std::optional<uint64_t> converted = converted_size(samples, device);
   if (!converted) return "";
-  if (padding_overflows(header.frequency, device.frequency)) {
-    return std::to_string(header.frequency) + " Hz, more than the " +
+  if (padding_overflows(samples.frequency, device.frequency)) {
+    return std::to_string(samples.frequency) + " Hz, more than the " +
            std::to_string(highest_resampled_rate(device.frequency)) +
            " Hz the sound device's converter resamples from";
   }

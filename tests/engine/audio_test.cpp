@@ -37,6 +37,19 @@ Mix_Music* OpenPastTheChecks(const std::string& path) {
   return music;
 }
 
+// The mixer's own load of a sample, past the game's checks. Its loaders keep what they allocated
+// on a file whose blocks or samples run past its end, which the game refuses before they see it.
+Mix_Chunk* LoadPastTheChecks(const ContentFile& file) {
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_disable();
+#endif
+  Mix_Chunk* sample = Mix_LoadWAV_RW(file.view(), 1);
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_enable();
+#endif
+  return sample;
+}
+
 // The text is one line for each prefix, in this order, each starting with its prefix.
 testing::AssertionResult LinesStartWith(const std::string& text,
                                         const std::vector<std::string>& prefixes) {
@@ -444,11 +457,6 @@ TEST_F(AudioTest, MusicWhoseGranulePositionsStepBackPlaysWhereItsSeeksLand) {
   for (const Track& track : cases) ExpectPlaysOnOrIsRefused(track);
 }
 
-// The mixer's sample loader decodes anything it knows, under any name and to any size: a sample
-// must be a RIFF WAVE file whose decoded size is known, and within the budget, before it decodes.
-// The size is the one the mixer makes, for every encoding its loader decodes: a sample the game
-// loads is as large as foretold, and one it refuses is as large, or as refused, when the mixer
-// loads it alone (those far past the budget would take it seconds).
 // The plain mixer plays such a track, walking its empty packets at every pass and keeping a core
 // busy; the game refuses it in one line, and plays one at the bound.
 TEST_F(AudioTest, MusicWhoseEmptyPacketsWouldKeepTheMixerBusyIsRefusedInOneLine) {
@@ -468,6 +476,11 @@ TEST_F(AudioTest, MusicWhoseEmptyPacketsWouldKeepTheMixerBusyIsRefusedInOneLine)
   ExpectPlaysOnOrIsRefused({"bound.ogg", looped(3921), ""});
 }
 
+// The mixer's sample loader decodes anything it knows, under any name and to any size: a sample
+// must be a WAVE file (or AIFF, see sample_formats_test.cpp) whose decoded size is known, and
+// within the budget, before it decodes. The size is the one the mixer makes, for every encoding its
+// loader decodes: a sample the game loads is as large as foretold, and one it refuses is as large,
+// or as refused, when the mixer loads it alone (those far past the budget would take it seconds).
 TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
   struct Case {
     std::string name;
@@ -531,8 +544,12 @@ TEST_F(AudioTest, SamplesAreWaveFilesWithinTheBudgetOnceDecoded) {
       {"claims-more.wav", Riff(mono22k + DataHeader(0xFFFFFFF0), two_mib), two_mib, ""},
       {"two-gib.wav", two_gib, 2LL * 1024 * 1024 * 1024 - static_cast<long long>(two_gib.size()),
        "2147483648 bytes, more than the 4194304 bytes a content file may have"},
-      {"not-wave.wav", "RIFF" + Le32(4) + "AVI ", 0, "Unrecognized audio format"},
-      {"short.wav", "RIFF", 0, "Unrecognized audio format"},
+      {"not-wave.wav", "RIFF" + Le32(4) + "AVI ", 0,
+       "a RIFF file of form 'AVI ', where the game takes samples in WAVE, AIFF, 8SVX or Creative "
+       "Voice"},
+      {"short.wav", "RIFF", 0,
+       "a RIFF file cut short in its header, where the game takes samples in WAVE, AIFF, 8SVX or "
+       "Creative Voice"},
       {"no-format.wav", wave("", 1000), 1000, "Broken WAVE header: no fmt chunk"},
       {"format-last.wav", Riff(Chunk("data", std::string(1000, '\0')) + mono8k, 0), 0,
        "Broken WAVE header: the fmt chunk comes after the data chunk"},
@@ -634,7 +651,8 @@ TEST_F(AudioTest, TheHighestRateResampledFromDependsOnTheDevice) {
 }
 
 // Every encoding the encoder writes, in its own headers and blocks, from mono to eight channels
-// and from low rates to high: the mixer's sample is as large as foretold, or it refuses the file.
+// and from low rates to high, as WAVE, AIFF and Creative Voice: the mixer's sample is as large as
+// foretold, or it refuses the file.
 TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
   const char* const encodings[] = {"-e unsigned-integer -b 8",
                                    "-e signed-integer -b 16",
@@ -645,7 +663,12 @@ TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
                                    "-e a-law",
                                    "-e u-law",
                                    "-e ima-adpcm",
-                                   "-e ms-adpcm"};
+                                   "-e ms-adpcm",
+                                   "-t aiff -b 8",
+                                   "-t aiff -b 16",
+                                   "-t aiff -b 24",
+                                   "-t voc -b 8",
+                                   "-t voc -b 16"};
   Wave::DeviceFormat device;
   Mix_QuerySpec(&device.frequency, &device.format, &device.channels);
   for (const char* encoding : encodings) {
@@ -659,10 +682,15 @@ TEST_F(AudioTest, TheEncodersSamplesAreAsLargeAsForetold) {
         }
         const ContentFile file(path);
         const std::optional<uint64_t> foretold = Wave::ConvertedBytes(file.bytes(), device);
-        Mix_Chunk* by_the_mixer = Mix_LoadWAV_RW(file.view(), 1);
+        Mix_Chunk* by_the_mixer = LoadPastTheChecks(file);
         const std::optional<uint64_t> made =
             by_the_mixer ? std::optional<uint64_t>(by_the_mixer->alen) : std::nullopt;
-        EXPECT_EQ(foretold, made) << label;
+        // What the game cannot foretell it refuses, where the mixer would make something of it.
+        if (foretold || !made) {
+          EXPECT_EQ(foretold, made) << label;
+        } else {
+          EXPECT_NE(Wave::Refusal(file.bytes(), device), "") << label;
+        }
         Mix_FreeChunk(by_the_mixer);
       }
     }
@@ -675,7 +703,10 @@ TEST_F(AudioTest, AnOggTrackUnderAWavNameIsNoSample) {
   }
   test::StderrCapture captured;
   EXPECT_EQ(audio->play_sample("ogg.wav"), -1);
-  EXPECT_EQ(captured.text(), "Couldn't load sample content/ogg.wav: Unrecognized audio format\n");
+  EXPECT_EQ(
+      captured.text(),
+      "Couldn't load sample content/ogg.wav: an Ogg Vorbis file, where the game takes samples "
+      "in WAVE, AIFF, 8SVX or Creative Voice\n");
 }
 
 // The decoder would scan whatever follows the last Ogg page for more pages, megabytes of it for
