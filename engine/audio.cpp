@@ -45,9 +45,9 @@ Vorbis::Device music_device() {
   return device;
 }
 
-// The decoder is given the run of Ogg pages alone: it would scan whatever follows the last page
-// for more, and whatever comes before the first. Only the run is weighed. The meter counts what
-// the decoder reads of it from the open on.
+// The decoder is given the track alone, from its first page to its last: it would scan whatever
+// follows the last page for more, and whatever comes before the first. The meter counts what the
+// decoder reads of it from the open on.
 Mix_Music* decode_music(ContentFile& file, int chunk_frames,
                         const std::shared_ptr<ReadMeter>& meter) {
   const Ogg::PageRun run = Ogg::FindPageRun(file.bytes());

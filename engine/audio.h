@@ -46,11 +46,13 @@ class Audio {
   void music_volume(int level);
   bool music_playing() const;
 
-  // Cached by "content/" + name; a failure is reported once and cached as null. Samples are
-  // RIFF WAVE files within ContentBudget::kSampleBytes once converted to the device's format.
-  // Music is Ogg Vorbis, decoded from the run of whole pages found where the decoder looks; a
-  // track whose headers would cost the decoder more than ContentBudget, or that the mixer would
-  // seek through too often or stop at once, is refused (see Vorbis::Refusal).
+  // Cached by "content/" + name; a failure is reported once and cached as null. Samples are in
+  // the formats the mixer's loader knows whose size can be foretold (see Wave::Refusal), within
+  // ContentBudget::kSampleBytes once converted to the device's format. Music is Ogg Vorbis,
+  // decoded from its first page found where the decoder looks to its last; a track whose headers
+  // would cost the decoder more than ContentBudget, or that the mixer would seek through too
+  // often or stop at once, is refused (see Vorbis::Refusal), and one that makes the decoder read
+  // past ContentBudget fails or stops (see ReadMeter).
   // Null, unreported, without a device.
   Mix_Chunk* load_chunk(const std::string& name);
   Mix_Music* load_music(const std::string& name);
