@@ -18,6 +18,8 @@
 #include <string>
 #include <tuple>
 
+#include "engine/content/memory_vorbis.h"
+
 namespace {
 
 const long kRate = 44100;
@@ -90,34 +92,6 @@ Read WhatASeekReads(const std::string& bytes, ogg_int64_t loop_start) {
   return read;
 }
 
-// The track read from memory, as the mixer reads it from the game's stream.
-struct Memory {
-  const std::string* bytes;
-  size_t at = 0;
-};
-
-size_t ReadMemory(void* into, size_t size, size_t count, void* source) {
-  Memory& memory = *static_cast<Memory*>(source);
-  const size_t wanted = size * count;
-  const size_t given = std::min(wanted, memory.bytes->size() - memory.at);
-  std::memcpy(into, memory.bytes->data() + memory.at, given);
-  memory.at += given;
-  return size == 0 ? 0 : given / size;
-}
-
-int SeekMemory(void* source, ogg_int64_t offset, int whence) {
-  Memory& memory = *static_cast<Memory*>(source);
-  const ogg_int64_t base = whence == SEEK_SET   ? 0
-                           : whence == SEEK_CUR ? static_cast<ogg_int64_t>(memory.at)
-                                                : static_cast<ogg_int64_t>(memory.bytes->size());
-  const ogg_int64_t to = base + offset;
-  if (to < 0 || to > static_cast<ogg_int64_t>(memory.bytes->size())) return -1;
-  memory.at = static_cast<size_t>(to);
-  return 0;
-}
-
-long TellMemory(void* source) { return static_cast<long>(static_cast<Memory*>(source)->at); }
-
 // One pass of the loop as the mixer makes it: the seek back, then reads until past its end.
 void BM_LoopPass(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
@@ -129,10 +103,9 @@ void BM_LoopPass(benchmark::State& state) {
     state.SkipWithError("sox and oggenc are needed to make the track");
     return;
   }
-  Memory memory{&bytes};
-  const ov_callbacks callbacks = {ReadMemory, SeekMemory, nullptr, TellMemory};
+  MemoryVorbis::Source memory{bytes};
   OggVorbis_File file;
-  if (ov_open_callbacks(&memory, &file, nullptr, 0, callbacks) != 0) {
+  if (MemoryVorbis::Open(memory, file) != 0) {
     state.SkipWithError("the decoder does not open the track");
     return;
   }

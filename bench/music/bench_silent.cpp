@@ -14,10 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/content/memory_vorbis.h"
 #include "engine/content/vorbis.h"
 #include "tests/support/vorbis_stream.h"
 
@@ -33,39 +33,11 @@ std::string Track(int empty_packets, int empty_pages, const std::vector<std::str
   return test::VorbisStream(test::VorbisSetup({{2}}), 1, 0, shape, tags);
 }
 
-// vorbisfile reading from memory, as the mixer's stream gives it the bytes.
-struct Memory {
-  const std::string* bytes;
-  size_t at = 0;
-};
-
-size_t read_memory(void* into, size_t size, size_t count, void* source) {
-  Memory& memory = *static_cast<Memory*>(source);
-  const size_t wanted = size * count;
-  const size_t left = memory.bytes->size() - memory.at;
-  const size_t taken = std::min(wanted, left);
-  std::memcpy(into, memory.bytes->data() + memory.at, taken);
-  memory.at += taken;
-  return size == 0 ? 0 : taken / size;
-}
-
-int seek_memory(void* source, ogg_int64_t offset, int whence) {
-  Memory& memory = *static_cast<Memory*>(source);
-  const auto size = static_cast<ogg_int64_t>(memory.bytes->size());
-  const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? memory.at : size;
-  if (base + offset < 0 || base + offset > size) return -1;
-  memory.at = static_cast<size_t>(base + offset);
-  return 0;
-}
-
-long tell_memory(void* source) { return static_cast<long>(static_cast<Memory*>(source)->at); }
-
 // One pass of a loop at the track's start: the seek back, and the reads until the first sound.
 void Pass(benchmark::State& state, const std::string& track, int64_t items) {
-  Memory memory{&track};
+  MemoryVorbis::Source memory{track};
   OggVorbis_File file;
-  const ov_callbacks callbacks{read_memory, seek_memory, nullptr, tell_memory};
-  if (ov_open_callbacks(&memory, &file, nullptr, 0, callbacks) != 0) {
+  if (MemoryVorbis::Open(memory, file) != 0) {
     state.SkipWithError("vorbisfile does not open the track");
     return;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "engine/content/bytes.h"
 #include "engine/content/content_file.h"
 #include "engine/content/ogg_sync.h"
 
@@ -24,14 +25,6 @@ const std::string_view kVorbisIdentification = "\x01vorbis";
 // A lacing value below this ends a packet.
 const int kWholeSegment = 255;
 
-size_t ByteAt(std::string_view bytes, size_t at) { return static_cast<unsigned char>(bytes[at]); }
-
-uint32_t LittleEndian32(std::string_view bytes, size_t at) {
-  uint32_t value = 0;
-  for (size_t i = 4; i-- > 0;) value = value << 8 | static_cast<uint32_t>(ByteAt(bytes, at + i));
-  return value;
-}
-
 bool StartsAPage(std::string_view bytes, size_t at) {
   return bytes.size() >= at + kPageHeaderBytes && bytes.substr(at, kCapture.size()) == kCapture;
 }
@@ -39,10 +32,10 @@ bool StartsAPage(std::string_view bytes, size_t at) {
 // The size the page starting at the position claims, 0 when it starts none or its header is cut.
 size_t ClaimedSize(std::string_view bytes, size_t at) {
   if (!StartsAPage(bytes, at)) return 0;
-  const size_t header = kPageHeaderBytes + ByteAt(bytes, at + kSegmentCountAt);
+  const size_t header = kPageHeaderBytes + Bytes::At(bytes, at + kSegmentCountAt);
   if (bytes.size() < at + header) return 0;
   size_t body = 0;
-  for (size_t i = kPageHeaderBytes; i < header; ++i) body += ByteAt(bytes, at + i);
+  for (size_t i = kPageHeaderBytes; i < header; ++i) body += Bytes::At(bytes, at + i);
   return header + body;
 }
 
@@ -168,9 +161,10 @@ class TrackScan {
     for (size_t at = bytes_.find(kCapture, at_); at != std::string_view::npos;
          at = bytes_.find(kCapture, at + 1)) {
       if (!StartsAPage(bytes_, at)) return 0;
-      if (ByteAt(bytes_, at + kVersionAt) != kOggVersion) continue;
-      const bool first = (ByteAt(bytes_, at + kHeaderTypeAt) & kFirstPageFlag) != 0;
-      if (first || static_cast<int>(LittleEndian32(bytes_, at + kSerialAt)) == played_.serial()) {
+      if (Bytes::At(bytes_, at + kVersionAt) != kOggVersion) continue;
+      const bool first = (Bytes::At(bytes_, at + kHeaderTypeAt) & kFirstPageFlag) != 0;
+      if (first ||
+          static_cast<int>(Bytes::LittleEndian32(bytes_, at + kSerialAt)) == played_.serial()) {
         return at;
       }
     }
@@ -215,12 +209,12 @@ LostPage FindLostPage(std::string_view junk, int serial, long number) {
   for (size_t at = junk.find(kCapture); at != std::string_view::npos;
        at = junk.find(kCapture, at + 1)) {
     if (!StartsAPage(junk, at)) break;
-    if (static_cast<int>(LittleEndian32(junk, at + kSerialAt)) != serial ||
-        static_cast<long>(LittleEndian32(junk, at + kPageNumberAt)) != number) {
+    if (static_cast<int>(Bytes::LittleEndian32(junk, at + kSerialAt)) != serial ||
+        static_cast<long>(Bytes::LittleEndian32(junk, at + kPageNumberAt)) != number) {
       continue;
     }
-    const size_t segments = ByteAt(junk, at + kSegmentCountAt);
-    return {true, static_cast<int>(ByteAt(junk, at + kVersionAt)),
+    const size_t segments = Bytes::At(junk, at + kSegmentCountAt);
+    return {true, static_cast<int>(Bytes::At(junk, at + kVersionAt)),
             junk.substr(at + kPageHeaderBytes, segments)};
   }
   return {};
@@ -237,7 +231,7 @@ bool RunPages::next(ogg_page& page) {
   if (next_ >= run_.end) return false;
   const size_t size = ClaimedSize(bytes_.substr(0, run_.end), next_);
   if (size == 0 || next_ + size > run_.end) return false;
-  const size_t header = kPageHeaderBytes + ByteAt(bytes_, next_ + kSegmentCountAt);
+  const size_t header = kPageHeaderBytes + Bytes::At(bytes_, next_ + kSegmentCountAt);
   auto* const start = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes_.data() + next_));
   page = {start, static_cast<long>(header), start + header, static_cast<long>(size - header)};
   at_ = next_;

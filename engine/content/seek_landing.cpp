@@ -3,43 +3,12 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "engine/content/content_file.h"
+#include "engine/content/memory_vorbis.h"
 
 namespace {
-
-// Bytes in memory, read as a file.
-struct Source {
-  std::string_view bytes;
-  size_t at = 0;
-};
-
-size_t read_source(void* into, size_t size, size_t count, void* source) {
-  Source& from = *static_cast<Source*>(source);
-  if (size == 0) return 0;
-  const size_t taken = std::min(count, (from.bytes.size() - from.at) / size);
-  std::memcpy(into, from.bytes.data() + from.at, taken * size);
-  from.at += taken * size;
-  return taken;
-}
-
-int seek_source(void* source, ogg_int64_t offset, int whence) {
-  Source& from = *static_cast<Source*>(source);
-  const ogg_int64_t size = static_cast<ogg_int64_t>(from.bytes.size());
-  ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(from.at);
-  if (whence == SEEK_END) base = size;
-  if (offset < -base || offset > size - base) return -1;
-  from.at = static_cast<size_t>(base + offset);
-  return 0;
-}
-
-long tell_source(void* source) { return static_cast<long>(static_cast<Source*>(source)->at); }
-
-const ov_callbacks kFromMemory = {read_source, seek_source, nullptr, tell_source};
 
 // 16-bit samples, as the mixer asks for them.
 const int kSampleBytes = 2;
@@ -77,9 +46,9 @@ int64_t frames_played(OggVorbis_File& file, int64_t to, int read_frames, int64_t
 namespace SeekLanding {
 
 Pass PlayFrom(std::string_view bytes, int64_t from, int64_t to, int read_frames, int64_t enough) {
-  Source source{bytes};
+  MemoryVorbis::Source source{bytes};
   OggVorbis_File file;
-  if (ov_open_callbacks(&source, &file, nullptr, 0, kFromMemory) != 0) return {};
+  if (MemoryVorbis::Open(source, file) != 0) return {};
   Pass pass;
   pass.opens = true;
   pass.seeks = ov_pcm_seek(&file, from) == 0;

@@ -105,6 +105,7 @@ struct Track {
   bool have_first = false;
   long first_rate = 0;
   std::vector<std::string> comments;
+  LoopTags::Loop loop;  // as the mixer reads it, once the whole track is read
   int64_t samples = 0;  // as the decoder gives them, across the chain
   double seconds = 0;
   int64_t pcm_total = 0;  // as vorbisfile counts it from the granule positions
@@ -521,7 +522,7 @@ std::string length_refusal(const Track& track) {
     return "its granule positions give it no length, and the mixer would stop it at its end "
            "instead of seeking back to loop it";
   }
-  const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.pcm_total);
+  const LoopTags::Loop& loop = track.loop;
   const std::string rate = " at " + number(track.first_rate) + " Hz";
   if (loop.loops) {
     const int64_t length = loop.end - loop.start;
@@ -539,8 +540,8 @@ std::string length_refusal(const Track& track) {
 
 // What gives no sound is walked at every read that reaches the next sound, and at every pass.
 std::string silent_refusal(const Track& track) {
-  const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.pcm_total);
-  return track.silent.Refusal(loop, track.first_rate, track.seek_nanoseconds, track.read_seconds);
+  return track.silent.Refusal(track.loop, track.first_rate, track.seek_nanoseconds,
+                              track.read_seconds);
 }
 
 // Each stream of a chain is set up afresh as the chain plays and loops.
@@ -633,7 +634,7 @@ std::string landing_refusal(const Track& track, std::string_view run,
                             const Vorbis::Device& device) {
   const Track::Played* stepping = stepping_back(track);
   if (stepping == nullptr) return "";
-  const LoopTags::Loop loop = LoopTags::Read(track.comments, track.first_rate, track.pcm_total);
+  const LoopTags::Loop& loop = track.loop;
   if (!loop.loops) return "";
   // The mixer seeks to the loop's start only once the decoder tells it the loop's end has come;
   // across a chain that is not worked out, and taken to come.
@@ -688,6 +689,7 @@ std::string Refusal(std::string_view bytes, const Ogg::PageRun& run, const Devic
   std::string refusal = read_pages(bytes, run, track);
   // Without a Vorbis stream the decoder refuses the track itself.
   if (!refusal.empty() || !track.have_first) return refusal;
+  track.loop = LoopTags::Read(track.comments, track.first_rate, track.pcm_total);
   track.seek_nanoseconds +=
       static_cast<int64_t>(run.longest_foreign) * ContentBudget::kSeekNanosecondsPerForeignByte;
   refusal = granule_refusal(track);
